@@ -1,0 +1,85 @@
+# Shared shell functions of the run and test commands: packages and a private MariaDB server.
+# Sourced, not run.
+
+PRANDIX_PACKAGES="cmake g++ make pkg-config qt6-base-dev libqt6sql6-mysql mariadb-server-core mariadb-client libcurl4-openssl-dev openssl ca-certificates xvfb xauth fonts-dejavu-core poppler-utils python3-aiosmtpd"
+
+as_root() {
+  if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_packages() {
+  local missing=()
+  for p in $PRANDIX_PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "== installing: ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+free_port() {
+  /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
+}
+
+port_in_use() {
+  /usr/bin/python3 -c 'import socket,sys; s=socket.socket(); sys.exit(0 if s.connect_ex(("127.0.0.1",int(sys.argv[1])))==0 else 1)' "$1"
+}
+
+# db_sql DATADIR [args...]: the client as root over the server's socket.
+db_sql() {
+  local dir=$1; shift
+  mariadb --no-defaults -uroot --socket="$dir/mysqld.sock" "$@"
+}
+
+# db_start DATADIR PORT: initialise the data folder when new, start a server on 127.0.0.1:PORT.
+db_start() {
+  local dir=$1 port=$2 userarg=()
+  mkdir -p "$dir"
+  dir=$(cd "$dir" && pwd)
+  [ "$(id -u)" = 0 ] && userarg=(--user=root)
+  if [ -f "$dir/mysqld.pid" ] && kill -0 "$(cat "$dir/mysqld.pid")" 2>/dev/null; then
+    echo "a MariaDB server already runs on $dir (pid $(cat "$dir/mysqld.pid")); stop it first" >&2
+    return 1
+  fi
+  if port_in_use "$port"; then
+    echo "port $port on 127.0.0.1 is taken; stop what listens there or choose another port" >&2
+    return 1
+  fi
+  if [ ! -d "$dir/data/mysql" ]; then
+    mariadb-install-db --no-defaults --datadir="$dir/data" "${userarg[@]}" \
+      --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve --force >"$dir/install.log" 2>&1 \
+      || { cat "$dir/install.log" >&2; return 1; }
+  fi
+  mariadbd --no-defaults "${userarg[@]}" --datadir="$dir/data" --bind-address=127.0.0.1 --port="$port" \
+    --socket="$dir/mysqld.sock" --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" \
+    --skip-name-resolve --skip-log-bin --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
+    --sql-mode=STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION \
+    --innodb-buffer-pool-size=512M --innodb-flush-log-at-trx-commit=2 >/dev/null 2>&1 &
+  local i
+  for i in $(seq 1 150); do
+    if mariadb-admin --no-defaults -uroot --socket="$dir/mysqld.sock" ping >/dev/null 2>&1; then return 0; fi
+    sleep 0.2
+  done
+  echo "the MariaDB server did not start; see $dir/error.log" >&2
+  tail -20 "$dir/error.log" >&2
+  return 1
+}
+
+db_stop() {
+  local dir=$1
+  [ -S "$dir/mysqld.sock" ] || return 0
+  mariadb-admin --no-defaults -uroot --socket="$dir/mysqld.sock" shutdown >/dev/null 2>&1 || true
+}
+
+# db_create DATADIR DB USER PASSWORD: database and an account reachable over 127.0.0.1.
+db_create() {
+  local dir=$1 db=$2 user=$3 pass=$4
+  db_sql "$dir" <<SQL
+CREATE DATABASE IF NOT EXISTS \`$db\` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
+CREATE USER IF NOT EXISTS '$user'@'127.0.0.1' IDENTIFIED BY '$pass';
+CREATE USER IF NOT EXISTS '$user'@'localhost' IDENTIFIED BY '$pass';
+GRANT ALL PRIVILEGES ON \`$db\`.* TO '$user'@'127.0.0.1';
+GRANT ALL PRIVILEGES ON \`$db\`.* TO '$user'@'localhost';
+SQL
+}

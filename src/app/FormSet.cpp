@@ -1,0 +1,60 @@
+#include "app/FormSet.h"
+
+#include "app/Application.h"
+#include "app/TForm1.h"
+#include "card/Tinrolare.h"
+#include "card/Tzicard.h"
+#include "holders/Thr.h"
+#include "mail/Tzi_email.h"
+#include "order/Tcant.h"
+#include "order/Torder.h"
+#include "reports/Trapoarte.h"
+
+FormSet::FormSet(const Settings &settings, const Platform &platform) : m_settings(settings), m_platform(platform)
+{
+}
+
+FormSet::~FormSet() = default;
+
+namespace {
+
+template <typename Form>
+std::unique_ptr<Form> make(LoginContext &ctx, const Settings &settings, const Platform &platform,
+                           QStringList &created)
+{
+    auto form = std::make_unique<Form>(ctx, settings, platform);
+    form->FormCreate();
+    created.append(form->objectName());
+    return form;
+}
+
+} // namespace
+
+bool FormSet::create()
+{
+    const bool connected = Application::guarded(m_platform.dialogs, [&] {
+        m_form1 = make<TForm1>(m_ctx, m_settings, m_platform, m_created);
+    });
+    if (!connected)
+        return false;
+    m_order = make<Torder>(m_ctx, m_settings, m_platform, m_created);
+    m_rapoarte = make<Trapoarte>(m_ctx, m_settings, m_platform, m_created);
+    m_zicard = make<Tzicard>(m_ctx, m_settings, m_platform, m_created);
+    m_cant = make<Tcant>(m_ctx, m_settings, m_platform, m_created);
+    m_ziEmail = make<Tzi_email>(m_ctx, m_settings, m_platform, m_created);
+    m_inrolare = make<Tinrolare>(m_ctx, m_settings, m_platform, m_created);
+    m_hr = make<Thr>(m_ctx, m_settings, m_platform, m_created);
+    wire();
+    return true;
+}
+
+void FormSet::wire()
+{
+    LoginRoutes routes;
+    routes.showReports = [this] { m_rapoarte->exec(); };
+    routes.showHolders = [this] { m_hr->exec(); };
+    routes.showKiosk = [this] { m_zicard->exec(); };
+    routes.showOrder = [this] { m_order->exec(); };
+    routes.showEnrollment = [this] { m_inrolare->exec(); };
+    m_form1->setRoutes(std::move(routes));
+}

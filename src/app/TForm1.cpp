@@ -1,0 +1,315 @@
+#include "app/TForm1.h"
+
+#include "context/AppError.h"
+#include "data/HolderLookup.h"
+#include "ui/ClickLabel.h"
+#include "ui/Pictures.h"
+#include "ui/TouchKeyboard.h"
+#include "ui/WorkForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kCaption = QStringLiteral("VESTA ROMANIA  -  Prandix   v.20.11.2018/29.01.2019/23.03.2020/10.04.2021");
+const QString kVersionLine = QStringLiteral("25.10.2018/07.03.2021 - VESTA ");
+const QString kAdmin = QStringLiteral("admin");
+
+void setBase(QLineEdit *edit, const QColor &colour)
+{
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, colour);
+    p.setColor(QPalette::Text, Qt::black);
+    edit->setPalette(p);
+}
+
+void setInk(QWidget *w, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::ButtonText, colour);
+    w->setPalette(p);
+}
+
+} // namespace
+
+TForm1::TForm1(LoginContext &context, const Settings &settings, const Platform &platform, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_ctx(context)
+    , m_settings(settings)
+    , m_platform(platform)
+    , m_myc(std::make_unique<OrderConnection>(QStringLiteral("Form1.Myc"), settings.orderDb))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kCaption);
+    buildLayout();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildLayout()
+{
+    setFixedSize(1000, 640);
+    setAutoFillBackground(true);
+
+    Image2 = new ClickLabel(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(16, 16, 420, 170);
+    Image2->setScaledContents(true);
+    Image2->setPixmap(pictures::logo(QStringLiteral("VESTA"), Image2->size(), QColor(255, 255, 255), QColor(128, 0, 128)));
+
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(16, 16, 420, 20);
+    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setInk(Label3, Qt::red);
+
+    Image3 = new ClickLabel(this);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3->setGeometry(16, 196, 420, 90);
+    Image3->setScaledContents(true);
+    Image3->setPixmap(pictures::logo(QStringLiteral("Prandix"), Image3->size(), QColor(255, 255, 224), QColor(0, 0, 128)));
+
+    Button3 = new QPushButton(QStringLiteral("astept carduri"), this);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button3->setGeometry(16, 296, 420, 40);
+    setInk(Button3, Qt::red);
+
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(480, 16, 504, 320);
+
+    QFont big = font();
+    big.setPixelSize(22);
+
+    Label1 = new QLabel(QStringLiteral("user"), GroupBox1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(16, 24, 90, 36);
+    Label1->setFont(big);
+    setInk(Label1, Qt::red);
+
+    Edit1 = new QLineEdit(GroupBox1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(110, 24, 260, 36);
+    Edit1->setFont(big);
+    setBase(Edit1, QColor(0, 255, 0));
+
+    Label2 = new QLabel(QStringLiteral("parola"), GroupBox1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(16, 76, 90, 36);
+    Label2->setFont(big);
+    setInk(Label2, Qt::red);
+
+    Edit2 = new QLineEdit(GroupBox1);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setGeometry(110, 76, 260, 36);
+    Edit2->setFont(big);
+    Edit2->setEchoMode(QLineEdit::Password);
+    setBase(Edit2, QColor(0, 255, 0));
+
+    CheckBox1 = new QCheckBox(GroupBox1);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setGeometry(390, 24, 24, 24);
+
+    Edit3 = new QLineEdit(GroupBox1);
+    Edit3->setObjectName(QStringLiteral("Edit3"));
+    Edit3->setGeometry(390, 76, 50, 36);
+    setBase(Edit3, QColor(255, 255, 0));
+
+    Button4 = new QPushButton(QStringLiteral("?"), GroupBox1);
+    Button4->setObjectName(QStringLiteral("Button4"));
+    Button4->setGeometry(446, 76, 40, 36);
+
+    Button1 = new QPushButton(QStringLiteral("OK"), GroupBox1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(110, 132, 260, 120);
+    QFont huge = font();
+    huge.setPixelSize(40);
+    huge.setBold(true);
+    Button1->setFont(huge);
+
+    Button2 = new QPushButton(QStringLiteral("Cancel"), GroupBox1);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(110, 266, 260, 40);
+
+    TouchKeyboard1 = new TouchKeyboard(this);
+    TouchKeyboard1->setGeometry(0, 352, 1000, 288);
+
+    // Enter on a focused button presses it, as on the desktop the holders know.
+    for (QPushButton *b : {Button1, Button2, Button3, Button4})
+        b->setAutoDefault(true);
+    for (QLineEdit *e : {Edit1, Edit2, Edit3})
+        e->installEventFilter(this);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Image2, &ClickLabel::clicked, this, &TForm1::Button3Click);
+    connect(Image3, &ClickLabel::clicked, this, &TForm1::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+}
+
+void TForm1::FormCreate()
+{
+    m_ctx.serverHost = m_settings.orderDb.host;
+    m_ctx.siteLabel = m_settings.siteLabel;
+    m_ctx.restaurantServer.clear();
+    m_ctx.siteCode = m_settings.siteCode;
+    m_ctx.databaseName = m_settings.orderDb.database;
+
+    QPalette p = palette();
+    p.setColor(QPalette::Window, m_ctx.siteCode == QLatin1String("vesta1") ? QColor(128, 0, 128) : QColor(0, 128, 0));
+    setPalette(p);
+
+    m_myc->setTarget(m_ctx.serverHost, m_ctx.databaseName);
+    // The connection is made while the form is created: an unreachable database stops the start.
+    m_myc->open();
+}
+
+void TForm1::FormActivate()
+{
+    Edit1->setFocus();
+    Label3->setText(kVersionLine + m_ctx.siteLabel);
+}
+
+void TForm1::FormClose()
+{
+    m_myc->close();
+    if (m_routes.closeOtherConnections) {
+        try {
+            m_routes.closeOtherConnections();
+        } catch (...) {
+            // Closing at the end of the run: nothing useful can be done with an error here.
+        }
+    }
+}
+
+bool TForm1::isReportsLogin(const QString &user, const QString &password) const
+{
+    // Each reports operator needs the password of the settings; none configured means no entry.
+    const auto matches = [&](const QString &u, const QString &p) {
+        return !u.isEmpty() && !p.isEmpty() && user == u && password == p;
+    };
+    return matches(m_settings.reportsUser1, m_settings.reportsPassword1)
+        || matches(m_settings.reportsUser2, m_settings.reportsPassword2);
+}
+
+bool TForm1::isPersonnelLogin(const QString &user, const QString &password) const
+{
+    return !m_settings.personnelPassword.isEmpty() && user == m_settings.personnelUser
+        && password == m_settings.personnelPassword;
+}
+
+void TForm1::Button1Click()
+{
+    const QString user = Edit1->text();
+    const QString password = Edit2->text();
+    if (user.isEmpty())
+        return;
+    if (isReportsLogin(user, password)) {
+        m_ctx.operatorName = user;
+        if (m_routes.showReports)
+            m_routes.showReports();
+        return;
+    }
+    if (isPersonnelLogin(user, password)) {
+        if (m_routes.showHolders)
+            m_routes.showHolders();
+        return;
+    }
+    // The admin switch grants week navigation, so it counts only with the operator's access code.
+    if (CheckBox1->isChecked() && !m_settings.operatorAccessCode.isEmpty()
+        && Edit3->text() == m_settings.operatorAccessCode)
+        m_ctx.operatorName = kAdmin;
+    if (user == m_settings.terminalUser && password == m_settings.terminalPassword) {
+        if (m_routes.showKiosk)
+            m_routes.showKiosk();
+        return;
+    }
+    holderLogin(user, password);
+}
+
+void TForm1::holderLogin(const QString &user, const QString &password)
+{
+    const std::optional<HolderRow> holder = holders::byLogin(*m_myc, user, password);
+    if (holder) {
+        m_ctx.holderId = holder->rowId;
+        m_ctx.holderName = holder->nume;
+        m_ctx.holderLanguage = holder->limba;
+        // A login by name and password always carries the subsidy.
+        m_ctx.subsidyFlag = QStringLiteral("D");
+        m_ctx.quantityChoice = holder->cardmcant;
+        m_ctx.holderEmail = holder->email;
+    } else {
+        m_ctx.holderId = 0;
+    }
+    if (m_ctx.holderId != 0 && m_routes.showOrder)
+        m_routes.showOrder();
+}
+
+void TForm1::Button2Click()
+{
+    close();
+    QCoreApplication::quit();
+}
+
+void TForm1::Button3Click()
+{
+    if (m_routes.showKiosk)
+        m_routes.showKiosk();
+}
+
+void TForm1::Button4Click()
+{
+    if (m_settings.operatorAccessCode.isEmpty() || Edit3->text() != m_settings.operatorAccessCode)
+        return;
+    m_ctx.enrollMode = 3;
+    if (m_routes.showEnrollment)
+        m_routes.showEnrollment();
+    Edit1->setText(m_ctx.pickedUser);
+    Edit2->setText(m_ctx.pickedPassword);
+    Button1->click();
+}
+
+bool TForm1::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    if (event->type() == QEvent::Show)
+        centreOnScreen(this);
+    return QWidget::event(event);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == Edit1 || watched == Edit3) {
+                Edit2->setFocus();
+                return true;
+            }
+            if (watched == Edit2) {
+                Button1->setFocus();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        FormClose();
+    }
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,41 @@
+#include "context/Platform.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace {
+
+Answer ask(QMessageBox::Icon icon, QWidget *parent, const QString &text)
+{
+    QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+} // namespace
+
+Answer QtDialogs::warning(QWidget *parent, const QString &text)
+{
+    return ask(QMessageBox::Warning, parent, text);
+}
+
+Answer QtDialogs::information(QWidget *parent, const QString &text)
+{
+    return ask(QMessageBox::Information, parent, text);
+}
+
+void QtDialogs::error(QWidget *parent, const QString &text)
+{
+    QMessageBox::critical(parent, QApplication::applicationName(), text);
+}
+
+std::optional<QString> QtDialogs::input(QWidget *parent, const QString &caption, const QString &prompt, bool masked)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, caption, prompt,
+                                               masked ? QLineEdit::Password : QLineEdit::Normal, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}

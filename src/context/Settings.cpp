@@ -1,0 +1,106 @@
+#include "context/Settings.h"
+
+#include "context/AppError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+QString defaultWorkDir()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("c:\\prandix\\");
+#else
+    return QDir::homePath() + QStringLiteral("/prandix/");
+#endif
+}
+
+struct Key {
+    const char *name;
+    QString Settings::*field;
+};
+
+// Text keys outside [orderdb]; the port is the one number and is handled apart.
+const Key kTextKeys[] = {
+    {"site/code", &Settings::siteCode},
+    {"site/label", &Settings::siteLabel},
+    {"paths/workdir", &Settings::workDir},
+    {"access/reportsUser1", &Settings::reportsUser1},
+    {"access/reportsPassword1", &Settings::reportsPassword1},
+    {"access/reportsUser2", &Settings::reportsUser2},
+    {"access/reportsPassword2", &Settings::reportsPassword2},
+    {"access/personnelUser", &Settings::personnelUser},
+    {"access/personnelPassword", &Settings::personnelPassword},
+    {"access/terminalUser", &Settings::terminalUser},
+    {"access/terminalPassword", &Settings::terminalPassword},
+    {"access/operatorCode", &Settings::operatorAccessCode},
+    {"access/reportsCode1", &Settings::reportsAccessCode1},
+    {"access/reportsCode2", &Settings::reportsAccessCode2},
+};
+
+struct DbKey {
+    const char *name;
+    QString DbSettings::*field;
+};
+
+const DbKey kDbKeys[] = {
+    {"host", &DbSettings::host},
+    {"database", &DbSettings::database},
+    {"user", &DbSettings::user},
+    {"password", &DbSettings::password},
+};
+
+} // namespace
+
+Settings Settings::defaults()
+{
+    Settings s;
+    s.orderDb.host = QStringLiteral("127.0.0.1");
+    s.orderDb.port = 3366;
+    s.orderDb.database = QStringLiteral("corvisan_order_vesta1");
+    s.orderDb.user = QStringLiteral("corvisan");
+    s.siteCode = QStringLiteral("vesta1");
+    s.workDir = defaultWorkDir();
+    s.reportsUser1 = QStringLiteral("mivdel");
+    s.reportsUser2 = QStringLiteral("quesk");
+    s.personnelUser = QStringLiteral("zu");
+    s.personnelPassword = QStringLiteral("plov");
+    s.terminalUser = QStringLiteral("plov");
+    s.operatorAccessCode = QStringLiteral("73");
+    s.reportsAccessCode1 = QStringLiteral("961");
+    s.reportsAccessCode2 = QStringLiteral("935");
+    return s;
+}
+
+Settings Settings::load(const QString &file)
+{
+    if (!QFileInfo::exists(file))
+        throw AppError(QStringLiteral("Settings file not found: %1").arg(file));
+    QSettings ini(file, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError)
+        throw AppError(QStringLiteral("Settings file cannot be read: %1").arg(file));
+
+    Settings s = defaults();
+    for (const DbKey &k : kDbKeys) {
+        const QString key = QStringLiteral("orderdb/") + QLatin1String(k.name);
+        s.orderDb.*k.field = ini.value(key, s.orderDb.*k.field).toString();
+    }
+    bool ok = true;
+    const int port = ini.value(QStringLiteral("orderdb/port"), s.orderDb.port).toInt(&ok);
+    if (!ok || port <= 0 || port > 65535)
+        throw AppError(QStringLiteral("Settings file %1: orderdb/port is not a port number").arg(file));
+    s.orderDb.port = port;
+    for (const Key &k : kTextKeys) {
+        s.*k.field = ini.value(QLatin1String(k.name), s.*k.field).toString();
+    }
+    return s;
+}
+
+QString Settings::defaultFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/prandix/prandix.ini");
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "context/Settings.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+#include <initializer_list>
+#include <utility>
+
+// Named parameter values of one statement, e.g. {{"sn", user}, {"sp", password}}.
+using Binds = std::initializer_list<std::pair<const char *, QVariant>>;
+using Rows = QList<QSqlRecord>;
+
+// One named connection to the order database (or another MySQL database), configured from the
+// settings in one place. Statements are prepared once per connection and reused.
+// A connection the server dropped is opened again by the next use: a read is then sent once
+// more on the new connection, a statement that changes data never is (it could run twice).
+class OrderConnection {
+public:
+    OrderConnection(const QString &name, const DbSettings &settings);
+    ~OrderConnection();
+    OrderConnection(const OrderConnection &) = delete;
+    OrderConnection &operator=(const OrderConnection &) = delete;
+
+    // Server host and database name, as the login context gives them.
+    void setTarget(const QString &host, const QString &database);
+    // Connects when not connected and sets the session's SQL mode. Throws AppError.
+    void open();
+    // Drops the prepared statements and disconnects. Never throws.
+    void close();
+    bool isOpen() const;
+    QString name() const { return m_name; }
+
+    // Runs a statement that reads and returns all its rows. Throws AppError.
+    Rows select(const QString &sql, Binds binds = {});
+    // Runs a statement that changes data; returns the number of rows it changed. Throws AppError.
+    int exec(const QString &sql, Binds binds = {});
+    // The auto-increment key the last insert of this connection generated.
+    qint64 lastInsertId() const { return m_lastInsertId; }
+
+    // A connection idle for longer than this is checked with a read before a change is sent,
+    // so that a change does not fail just because the server dropped an idle connection.
+    void setIdleCheckMs(qint64 ms) { m_idleCheckMs = ms; }
+    // Number of statements sent to the server since the connection object was made.
+    qint64 statementsSent() const { return m_sent; }
+
+private:
+    enum class Outcome { Done, Failed, Gone };
+    Outcome run(const QString &sql, Binds binds, QSqlQuery *&query, QString &error);
+    QSqlQuery &prepared(const QString &sql, bool &ok, QString &error);
+    static bool isGone(const QSqlError &error);
+
+    QString m_name;
+    QSqlDatabase m_db;
+    QHash<QString, QSqlQuery> m_prepared;
+    QElapsedTimer m_lastUse;
+    qint64 m_idleCheckMs = 30000;
+    qint64 m_lastInsertId = 0;
+    qint64 m_sent = 0;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "context/LoginContext.h"
+#include "context/Platform.h"
+#include "context/Settings.h"
+#include "data/OrderConnection.h"
+#include "ui/WorkForm.h"
+
+#include <memory>
+
+// Card holder administration: search, add, change and block card holders.
+class Thr : public WorkForm {
+    Q_OBJECT
+public:
+    Thr(LoginContext &context, const Settings &settings, const Platform &platform, QWidget *parent = nullptr);
+    ~Thr() override;
+
+    void FormCreate();
+    OrderConnection &MyConnection1() { return *m_db; }
+
+private:
+    LoginContext &m_ctx;
+    Platform m_platform;
+    std::unique_ptr<OrderConnection> m_db;
+};

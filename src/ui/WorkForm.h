@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDialog>
+
+// Places a top-level window in the middle of the primary screen.
+void centreOnScreen(QWidget *window);
+
+// Base of the modal work forms: fixed single border, no system menu (the title bar carries no
+// buttons, so a form is left only through its own controls), centred on the screen.
+class WorkForm : public QDialog {
+    Q_OBJECT
+public:
+    WorkForm(const QString &objectName, const QString &caption, QWidget *parent = nullptr);
+
+    // Colour of the form's background.
+    void setBackground(const QColor &colour);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    // Escape would close a dialog behind the form's back; the forms decide when they close.
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+// Fills a form that is not built out yet with a notice and a button that closes it,
+// so that a user who reaches it is never stuck.
+void fillPendingForm(WorkForm *form, const QString &notice, const QString &closeCaption);

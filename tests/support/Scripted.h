@@ -1,0 +1,38 @@
+#pragma once
+
+#include "context/Platform.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+
+// Boxes answered from a script, recording what the program showed.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Shown {
+        QString kind; // "warning", "information", "error", "input"
+        QString text;
+        bool masked = false;
+    };
+
+    // Answers for the next boxes with OK and Cancel, in order; Ok when the queue is empty.
+    QQueue<Answer> answers;
+    // Texts for the next input boxes, in order; an empty optional cancels. Cancel when empty.
+    QQueue<std::optional<QString>> inputs;
+    QList<Shown> shown;
+
+    Answer warning(QWidget *, const QString &text) override;
+    Answer information(QWidget *, const QString &text) override;
+    void error(QWidget *, const QString &text) override;
+    std::optional<QString> input(QWidget *, const QString &caption, const QString &prompt, bool masked) override;
+
+    QStringList texts(const QString &kind) const;
+};
+
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(const QDateTime &t) : time(t) {}
+    QDateTime now() const override { return time; }
+    QDateTime time;
+};

@@ -1,0 +1,65 @@
+#include "ui/TouchKeyboard.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+class tst_keyboard : public QObject {
+    Q_OBJECT
+private slots:
+    void typesIntoTheFocusedFieldWithoutTakingFocus();
+    void enterReachesTheField();
+    void fontsAreInstalled();
+};
+
+void tst_keyboard::typesIntoTheFocusedFieldWithoutTakingFocus()
+{
+    QWidget w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *a = new QLineEdit(&w);
+    auto *b = new QLineEdit(&w);
+    auto *kb = new TouchKeyboard(&w);
+    layout->addWidget(a);
+    layout->addWidget(b);
+    layout->addWidget(kb);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+
+    b->setFocus();
+    for (const char *k : {"Shift", "A", "n", "a", "Space", "7", "<-", "3"})
+        QTest::mouseClick(kb->key(QString::fromLatin1(k)), Qt::LeftButton);
+    QCOMPARE(b->text(), QStringLiteral("Ana 3"));
+    QVERIFY(b->hasFocus());
+    QVERIFY(a->text().isEmpty());
+}
+
+void tst_keyboard::enterReachesTheField()
+{
+    QWidget w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *a = new QLineEdit(&w);
+    auto *kb = new TouchKeyboard(&w);
+    layout->addWidget(a);
+    layout->addWidget(kb);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    a->setFocus();
+    int entered = 0;
+    connect(a, &QLineEdit::returnPressed, this, [&] { ++entered; });
+    QTest::mouseClick(kb->key(QStringLiteral("Enter")), Qt::LeftButton);
+    QCOMPARE(entered, 1);
+}
+
+void tst_keyboard::fontsAreInstalled()
+{
+    // Without a real font every glyph is an empty box and nothing else fails.
+    QVERIFY(QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")));
+}
+
+QTEST_MAIN(tst_keyboard)
+#include "tst_keyboard.moc"

@@ -1,0 +1,260 @@
+#include "app/TForm1.h"
+#include "context/AppError.h"
+#include "support/Scripted.h"
+#include "support/TestDb.h"
+#include "ui/TouchKeyboard.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+// The login form with its routes recorded instead of opening forms.
+struct LoginRig {
+    LoginContext ctx;
+    Settings settings;
+    ScriptedDialogs dialogs;
+    SystemClock clock;
+    QStringList opened;
+    std::unique_ptr<TForm1> form;
+
+    explicit LoginRig(const Settings &s) : settings(s)
+    {
+        form = std::make_unique<TForm1>(ctx, settings, Platform{&dialogs, &clock});
+        form->FormCreate();
+        LoginRoutes r;
+        r.showReports = [this] { opened << QStringLiteral("rapoarte"); };
+        r.showHolders = [this] { opened << QStringLiteral("hr"); };
+        r.showKiosk = [this] { opened << QStringLiteral("zicard"); };
+        r.showOrder = [this] { opened << QStringLiteral("order"); };
+        r.showEnrollment = [this] { opened << QStringLiteral("inrolare"); };
+        form->setRoutes(r);
+    }
+
+    void login(const QString &user, const QString &password, bool admin = false, const QString &code = QString())
+    {
+        form->Edit1->setText(user);
+        form->Edit2->setText(password);
+        form->CheckBox1->setChecked(admin);
+        form->Edit3->setText(code);
+        form->Button1Click();
+    }
+};
+
+class tst_login : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void routing_data();
+    void routing();
+    void holderLoginWritesTheContext();
+    void holderLookupTakesTheNewestActiveHolder();
+    void operatorLoginThroughEnrollment();
+    void enterMovesTheFocus();
+    void activationAndColours();
+    void databaseErrorReachesTheCaller();
+
+private:
+    std::unique_ptr<TestDb> m_db;
+    Settings m_settings;
+};
+
+void tst_login::initTestCase()
+{
+    m_db = std::make_unique<TestDb>(QStringLiteral("login"));
+    m_settings = m_db->programSettings();
+    m_settings.reportsPassword1 = QStringLiteral("rp1");
+    // quesk keeps no password: it cannot open the reports form.
+    m_db->addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("1234"));
+    m_db->addHolder(QStringLiteral("Old Card"), QStringLiteral("old"), QStringLiteral("9"), QString(),
+                    QStringLiteral("sters"), QStringLiteral("'D'"));
+    m_db->addHolder(QStringLiteral("ZZIon Blocat"), QStringLiteral("ZZion"), QStringLiteral("ZZ55"));
+    m_db->addHolder(QStringLiteral("No Password"), QStringLiteral("nopass"), QString());
+    m_db->addHolder(QStringLiteral("Empty Password"), QStringLiteral("emptypass"), QStringLiteral(""));
+    m_db->addHolder(QStringLiteral("Mivdel Holder"), QStringLiteral("mivdel"), QStringLiteral("x1"));
+}
+
+void tst_login::routing_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("operatorName");
+
+    QTest::newRow("empty user does nothing, even as admin") << "" << "rp1" << true << "73" << "" << "before";
+    QTest::newRow("reports operator with the configured password") << "mivdel" << "rp1" << false << "" << "rapoarte" << "mivdel";
+    QTest::newRow("reports operator with an empty password is refused") << "mivdel" << "" << false << "" << "" << "before";
+    QTest::newRow("reports operator with another password is a holder login") << "mivdel" << "x1" << false << "" << "order" << "before";
+    QTest::newRow("reports operator without a configured password") << "quesk" << "" << false << "" << "" << "before";
+    QTest::newRow("personnel operator, whatever the admin switch") << "zu" << "plov" << true << "73" << "hr" << "before";
+    QTest::newRow("personnel user with a wrong password") << "zu" << "x" << false << "" << "" << "before";
+    QTest::newRow("terminal account") << "plov" << "" << false << "" << "zicard" << "before";
+    QTest::newRow("terminal account as admin with the access code") << "plov" << "" << true << "73" << "zicard" << "admin";
+    QTest::newRow("admin switch without the access code is ignored") << "plov" << "" << true << "" << "zicard" << "before";
+    QTest::newRow("admin switch with a wrong access code is ignored") << "plov" << "" << true << "74" << "zicard" << "before";
+    QTest::newRow("holder login") << "ana" << "1234" << false << "" << "order" << "before";
+    QTest::newRow("holder login as admin") << "ana" << "1234" << true << "73" << "order" << "admin";
+    QTest::newRow("wrong password") << "ana" << "12345" << false << "" << "" << "before";
+    QTest::newRow("case counts") << "ANA" << "1234" << false << "" << "" << "before";
+    QTest::newRow("deleted holder") << "old" << "9" << false << "" << "" << "before";
+    QTest::newRow("blocked holder with the old login") << "ion" << "55" << false << "" << "" << "before";
+    QTest::newRow("empty password never matches (NULL)") << "nopass" << "" << false << "" << "" << "before";
+    QTest::newRow("empty password never matches (empty)") << "emptypass" << "" << false << "" << "" << "before";
+}
+
+void tst_login::routing()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(bool, admin);
+    QFETCH(QString, code);
+    QFETCH(QString, opened);
+    QFETCH(QString, operatorName);
+
+    LoginRig rig(m_settings);
+    rig.ctx.operatorName = QStringLiteral("before");
+    rig.ctx.holderId = 99;
+    rig.login(user, password, admin, code);
+    QCOMPARE(rig.opened.join(QLatin1Char(',')), opened);
+    QCOMPARE(rig.ctx.operatorName, operatorName);
+    QVERIFY(rig.dialogs.shown.isEmpty());
+}
+
+void tst_login::holderLoginWritesTheContext()
+{
+    TestDb db(QStringLiteral("login_ctx"));
+    const int id = db.addHolder(QStringLiteral("Smith John"), QStringLiteral("john"), QStringLiteral("pw"), QString(),
+                                QStringLiteral("limba,subventie,cardmcant,email"),
+                                QStringLiteral("'EN','nu','D','john@example.com'"));
+    LoginRig rig(db.programSettings());
+    rig.ctx.holderName = QStringLiteral("previous");
+    rig.login(QStringLiteral("john"), QStringLiteral("pw"));
+    QCOMPARE(rig.opened, QStringList{QStringLiteral("order")});
+    QCOMPARE(rig.ctx.holderId, id);
+    QCOMPARE(rig.ctx.holderName, QStringLiteral("Smith John"));
+    QCOMPARE(rig.ctx.holderLanguage, QStringLiteral("EN"));
+    QCOMPARE(rig.ctx.subsidyFlag, QStringLiteral("D")); // by login always subsidised
+    QCOMPARE(rig.ctx.quantityChoice, QStringLiteral("D"));
+    QCOMPARE(rig.ctx.holderEmail, QStringLiteral("john@example.com"));
+
+    // A failed lookup clears only the holder's number.
+    rig.login(QStringLiteral("john"), QStringLiteral("wrong"));
+    QCOMPARE(rig.ctx.holderId, 0);
+    QCOMPARE(rig.ctx.holderName, QStringLiteral("Smith John"));
+    QCOMPARE(rig.opened.size(), 1);
+}
+
+void tst_login::holderLookupTakesTheNewestActiveHolder()
+{
+    TestDb db(QStringLiteral("login_newest"));
+    db.addHolder(QStringLiteral("First"), QStringLiteral("same"), QStringLiteral("pw"));
+    const int second = db.addHolder(QStringLiteral("Second"), QStringLiteral("same"), QStringLiteral("pw"));
+    db.addHolder(QStringLiteral("Third, deleted"), QStringLiteral("same"), QStringLiteral("pw"), QString(),
+                 QStringLiteral("sters"), QStringLiteral("'D'"));
+    LoginRig rig(db.programSettings());
+    rig.login(QStringLiteral("same"), QStringLiteral("pw"));
+    QCOMPARE(rig.ctx.holderId, second);
+    QCOMPARE(rig.ctx.holderName, QStringLiteral("Second"));
+}
+
+void tst_login::operatorLoginThroughEnrollment()
+{
+    TestDb db(QStringLiteral("login_pick"));
+    const int id = db.addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("1234"));
+    LoginRig rig(db.programSettings());
+    LoginRoutes routes;
+    routes.showOrder = [&] { rig.opened << QStringLiteral("order"); };
+    bool pick = true;
+    routes.showEnrollment = [&] {
+        rig.opened << QStringLiteral("inrolare:%1").arg(rig.ctx.enrollMode);
+        if (pick) {
+            rig.ctx.pickedUser = QStringLiteral("ana");
+            rig.ctx.pickedPassword = QStringLiteral("1234");
+        }
+    };
+    rig.form->setRoutes(routes);
+
+    rig.form->Edit3->setText(QStringLiteral("7"));
+    rig.form->Button4Click();
+    QVERIFY(rig.opened.isEmpty());
+
+    // Leaving enrollment without a pick before any pick of the run: empty fields, nothing opens.
+    pick = false;
+    rig.form->Edit3->setText(QStringLiteral("73"));
+    rig.form->Button4Click();
+    QCOMPARE(rig.opened, QStringList{QStringLiteral("inrolare:3")});
+    QVERIFY(rig.form->Edit1->text().isEmpty());
+
+    pick = true;
+    rig.opened.clear();
+    rig.form->Button4Click();
+    QCOMPARE(rig.opened, (QStringList{QStringLiteral("inrolare:3"), QStringLiteral("order")}));
+    QCOMPARE(rig.ctx.holderId, id);
+    QCOMPARE(rig.form->Edit1->text(), QStringLiteral("ana"));
+    QCOMPARE(rig.form->Edit3->text(), QStringLiteral("73")); // the access code stays
+}
+
+void tst_login::enterMovesTheFocus()
+{
+    LoginRig rig(m_settings);
+    rig.form->show();
+    QApplication::setActiveWindow(rig.form.get());
+    QVERIFY(QTest::qWaitForWindowActive(rig.form.get()));
+    QVERIFY(rig.form->Edit1->hasFocus()); // activation focuses the user name
+
+    QTest::keyClick(rig.form->Edit1, Qt::Key_Return);
+    QVERIFY(rig.form->Edit2->hasFocus());
+    rig.form->Edit3->setFocus();
+    QTest::keyClick(rig.form->Edit3, Qt::Key_Return);
+    QVERIFY(rig.form->Edit2->hasFocus());
+
+    // Typed on the touch keyboard: user, Enter, password, Enter, Enter logs in.
+    rig.form->Edit1->setFocus();
+    for (const char *k : {"a", "n", "a", "Enter", "1", "2", "3", "4", "Enter"})
+        QTest::mouseClick(rig.form->TouchKeyboard1->key(QString::fromLatin1(k)), Qt::LeftButton);
+    QVERIFY(rig.form->Button1->hasFocus());
+    QVERIFY(rig.opened.isEmpty()); // Enter in the password field does not press OK
+    QTest::mouseClick(rig.form->TouchKeyboard1->key(QStringLiteral("Enter")), Qt::LeftButton);
+    QCOMPARE(rig.opened, QStringList{QStringLiteral("order")});
+}
+
+void tst_login::activationAndColours()
+{
+    Settings s = m_settings;
+    LoginRig vesta(s);
+    vesta.form->FormActivate();
+    QCOMPARE(vesta.form->Label3->text(), QStringLiteral("25.10.2018/07.03.2021 - VESTA "));
+    QCOMPARE(vesta.form->palette().color(QPalette::Window), QColor(128, 0, 128));
+    QCOMPARE(vesta.form->windowTitle(),
+             QStringLiteral("VESTA ROMANIA  -  Prandix   v.20.11.2018/29.01.2019/23.03.2020/10.04.2021"));
+    QCOMPARE(vesta.ctx.siteCode, QStringLiteral("vesta1"));
+    QCOMPARE(vesta.ctx.databaseName, s.orderDb.database);
+    QCOMPARE(vesta.ctx.serverHost, s.orderDb.host);
+
+    s.siteCode = QStringLiteral("vesta2");
+    s.siteLabel = QStringLiteral("Cluj");
+    LoginRig other(s);
+    other.form->FormActivate();
+    QCOMPARE(other.form->Label3->text(), QStringLiteral("25.10.2018/07.03.2021 - VESTA Cluj"));
+    QCOMPARE(other.form->palette().color(QPalette::Window), QColor(0, 128, 0));
+}
+
+void tst_login::databaseErrorReachesTheCaller()
+{
+    TestDb db(QStringLiteral("login_err"));
+    LoginRig rig(db.programSettings());
+    db.exec(QStringLiteral("DROP TABLE cards"));
+    rig.ctx.holderId = 5;
+    rig.form->Edit1->setText(QStringLiteral("ana"));
+    rig.form->Edit2->setText(QStringLiteral("1"));
+    QVERIFY_THROWS_EXCEPTION(AppError, rig.form->Button1Click());
+    QCOMPARE(rig.ctx.holderId, 5); // what was written before the error stays
+    QVERIFY(rig.opened.isEmpty());
+}
+
+QTEST_MAIN(tst_login)
+#include "tst_login.moc"

@@ -1,0 +1,87 @@
+#include "context/AppError.h"
+#include "context/Settings.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_settings : public QObject {
+    Q_OBJECT
+private slots:
+    void defaultsAreTheBuiltInValues();
+    void fileOverridesWhatItNames();
+    void unusableFilesAreRefused_data();
+    void unusableFilesAreRefused();
+};
+
+void tst_settings::defaultsAreTheBuiltInValues()
+{
+    const Settings s = Settings::defaults();
+    QCOMPARE(s.orderDb.port, 3366);
+    QCOMPARE(s.orderDb.database, QStringLiteral("corvisan_order_vesta1"));
+    QCOMPARE(s.orderDb.user, QStringLiteral("corvisan"));
+    QCOMPARE(s.siteCode, QStringLiteral("vesta1"));
+    QCOMPARE(s.personnelUser, QStringLiteral("zu"));
+    QCOMPARE(s.personnelPassword, QStringLiteral("plov"));
+    QCOMPARE(s.terminalUser, QStringLiteral("plov"));
+    QCOMPARE(s.operatorAccessCode, QStringLiteral("73"));
+    QCOMPARE(s.reportsAccessCode1, QStringLiteral("961"));
+    QCOMPARE(s.reportsAccessCode2, QStringLiteral("935"));
+    // Reports operators have no built-in password: without one configured they cannot log in.
+    QVERIFY(s.reportsPassword1.isEmpty());
+    QVERIFY(s.reportsPassword2.isEmpty());
+    QVERIFY(s.workDir.endsWith(QLatin1String("prandix/")));
+}
+
+void tst_settings::fileOverridesWhatItNames()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("p.ini"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[orderdb]\nhost=db.example\nport=3307\npassword=\"s3cr;et\"\n"
+            "[site]\ncode=vesta2\nlabel=Cluj\n"
+            "[access]\nreportsPassword1=rp1\noperatorCode=99\n");
+    f.close();
+
+    const Settings s = Settings::load(file);
+    QCOMPARE(s.orderDb.host, QStringLiteral("db.example"));
+    QCOMPARE(s.orderDb.port, 3307);
+    QCOMPARE(s.orderDb.password, QStringLiteral("s3cr;et"));
+    QCOMPARE(s.orderDb.database, QStringLiteral("corvisan_order_vesta1"));
+    QCOMPARE(s.siteCode, QStringLiteral("vesta2"));
+    QCOMPARE(s.siteLabel, QStringLiteral("Cluj"));
+    QCOMPARE(s.reportsPassword1, QStringLiteral("rp1"));
+    QCOMPARE(s.operatorAccessCode, QStringLiteral("99"));
+    QCOMPARE(s.personnelPassword, QStringLiteral("plov"));
+}
+
+void tst_settings::unusableFilesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("not found");
+    QTest::newRow("port not a number") << QByteArray("[orderdb]\nport=abc\n") << QStringLiteral("port");
+    QTest::newRow("port out of range") << QByteArray("[orderdb]\nport=70000\n") << QStringLiteral("port");
+}
+
+void tst_settings::unusableFilesAreRefused()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("p.ini"));
+    if (!content.isEmpty()) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    try {
+        Settings::load(file);
+        QFAIL("no error");
+    } catch (const AppError &e) {
+        QVERIFY2(e.text().contains(message), qPrintable(e.text()));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_settings)
+#include "tst_settings.moc"
