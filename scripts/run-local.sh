@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The run command: installs what is missing, builds prandix, starts a private MariaDB server for
+# the local demo database (data in the user's data folder, loopback only), loads the schema and
+# the demo data on the first start, and runs the program. The server stops when the program ends.
+# Extra arguments go to prandix.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib.sh"
+
+install_packages
+
+build=${PRANDIX_RUN_BUILD_DIR:-$root/build-run}
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPRANDIX_TESTS=OFF -DPRANDIX_BENCH=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target prandix
+
+home=${PRANDIX_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/prandix}
+dbdir="$home/mariadb"
+ini="$home/prandix-local.ini"
+mkdir -p "$home"
+chmod 700 "$home"
+
+port=3366
+if [ -f "$ini" ]; then
+  port=$(sed -n 's/^port=//p' "$ini" | head -n1)
+fi
+if port_in_use "$port"; then
+  old=$port
+  port=$(free_port)
+  echo "== port $old is taken; the local database uses port $port"
+  [ -f "$ini" ] && sed -i "s/^port=.*/port=$port/" "$ini"
+fi
+
+db_start "$dbdir" "$port"
+trap 'db_stop "$dbdir"' EXIT
+
+db=corvisan_order_vesta1
+if [ ! -f "$ini" ]; then
+  password=$(openssl rand -hex 16)
+  db_create "$dbdir" "$db" corvisan "$password"
+  db_sql "$dbdir" "$db" < "$root/src/data/schema.sql"
+  db_sql "$dbdir" "$db" < "$root/src/data/demo.sql"
+  # Owner-only from the first byte: the file holds the database password.
+  (umask 077; cat > "$ini.new" <<INI
+[orderdb]
+host=127.0.0.1
+port=$port
+database=$db
+user=corvisan
+password=$password
+
+[site]
+code=vesta1
+label=Demo
+
+[paths]
+workdir=$home/work/
+
+[access]
+reportsUser1=mivdel
+reportsPassword1=raport1
+reportsUser2=quesk
+reportsPassword2=raport2
+personnelUser=zu
+personnelPassword=plov
+terminalUser=plov
+terminalPassword=
+operatorCode=73
+reportsCode1=961
+reportsCode2=935
+INI
+  )
+  mv "$ini.new" "$ini"
+  echo "== local demo database created; settings in $ini"
+fi
+# Keeps an offer to order from, however long ago the demo was first loaded.
+db_sql "$dbdir" "$db" < "$root/src/data/demo-week.sql" >/dev/null
+
+"$build/src/prandix" --config "$ini" "$@"
