@@ -116,7 +116,8 @@ void TForm1::buildLayout()
 
     CheckBox1 = new QCheckBox(GroupBox1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setGeometry(390, 24, 24, 24);
+    CheckBox1->setGeometry(390, 24, 40, 40);
+    CheckBox1->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
 
     Edit3 = new QLineEdit(GroupBox1);
     Edit3->setObjectName(QStringLiteral("Edit3"));
@@ -280,10 +281,13 @@ void TForm1::Button4Click()
 
 bool TForm1::event(QEvent *event)
 {
+    // Shown, or active again after a work form closed: either way the form is (re)activated.
     if (event->type() == QEvent::WindowActivate)
         FormActivate();
-    if (event->type() == QEvent::Show)
+    if (event->type() == QEvent::Show) {
         centreOnScreen(this);
+        FormActivate();
+    }
     return QWidget::event(event);
 }
 

@@ -29,6 +29,9 @@ TouchKeyboard::TouchKeyboard(QWidget *parent) : QWidget(parent)
         b->setMinimumSize(44, 40);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         b->setAutoRepeat(caption == kBackspace);
+        QFont f = b->font();
+        f.setPixelSize(20);
+        b->setFont(f);
         connect(b, &QPushButton::clicked, this, [this, b] { press(b); });
         return b;
     };

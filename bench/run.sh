@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Benchmarks at canteen scale: builds, starts a private MariaDB server whose data folder stays under
+# the build tree (the scale data set is loaded once, a few minutes), runs every bench_* program
+# (or those named as arguments) and stops the server.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib.sh"
+
+install_packages
+build=${PRANDIX_BUILD_DIR:-$root/build}
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+dbdir="$build/bench-db"
+db_stop "$dbdir"
+port=$(free_port)
+db_start "$dbdir" "$port"
+trap 'db_stop "$dbdir"' EXIT
+
+db=prandix_scale
+stamp="$dbdir/scale-loaded"
+if [ ! -f "$stamp" ] || [ "$root/bench/scale-data.sql" -nt "$stamp" ] || [ "$root/src/data/schema.sql" -nt "$stamp" ]; then
+  echo "== loading the scale data set (a few minutes)"
+  db_sql "$dbdir" -e "DROP DATABASE IF EXISTS $db; CREATE DATABASE $db"
+  start=$(date +%s)
+  db_sql "$dbdir" "$db" < "$root/src/data/schema.sql"
+  db_sql "$dbdir" "$db" < "$root/bench/scale-data.sql"
+  echo "== loaded in $(( $(date +%s) - start )) s"
+  touch "$stamp"
+fi
+
+password=$(openssl rand -hex 12)
+db_sql "$dbdir" <<SQL
+CREATE USER IF NOT EXISTS 'prandix_bench'@'127.0.0.1';
+ALTER USER 'prandix_bench'@'127.0.0.1' IDENTIFIED BY '$password';
+GRANT ALL PRIVILEGES ON *.* TO 'prandix_bench'@'127.0.0.1';
+SQL
+export PRANDIX_BENCH_DB_HOST=127.0.0.1 PRANDIX_BENCH_DB_PORT=$port PRANDIX_BENCH_DB_USER=prandix_bench
+export PRANDIX_BENCH_DB_PASSWORD=$password PRANDIX_BENCH_DB_NAME=$db
+export QT_QPA_PLATFORM=offscreen
+
+benches=("$@")
+[ ${#benches[@]} -eq 0 ] && benches=($(cd "$build/bench" && ls bench_* | grep -v -e '\.' -e '_autogen'))
+for b in "${benches[@]}"; do
+  echo "== $b"
+  "$build/bench/$b"
+done
