@@ -9,7 +9,8 @@ source "$root/scripts/lib.sh"
 install_packages
 build=${PRANDIX_BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
+# One build at a time on this machine, whoever starts it.
+flock "${TMPDIR:-/tmp}/prandix-build.lock" cmake --build "$build" -j"$(nproc)"
 
 dbdir="$build/bench-db"
 db_stop "$dbdir"

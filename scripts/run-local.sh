@@ -11,7 +11,8 @@ install_packages
 
 build=${PRANDIX_RUN_BUILD_DIR:-$root/build-run}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPRANDIX_TESTS=OFF -DPRANDIX_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target prandix
+# One build at a time on this machine, whoever starts it.
+flock "${TMPDIR:-/tmp}/prandix-build.lock" cmake --build "$build" -j"$(nproc)" --target prandix
 
 home=${PRANDIX_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/prandix}
 dbdir="$home/mariadb"

@@ -10,7 +10,8 @@ install_packages
 
 build=${PRANDIX_BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build" -DPRANDIX_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
+# One build at a time on this machine, whoever starts it.
+flock "${TMPDIR:-/tmp}/prandix-build.lock" cmake --build "$build" -j"$(nproc)"
 
 dbdir="$build/test-db"
 db_stop "$dbdir"
