@@ -14,6 +14,7 @@ private slots:
     void changesAreNeverSentTwice();
     void idleConnectionIsCheckedBeforeAChange();
     void failedStatementKeepsTheConnectionUsable();
+    void emptyTextIsNotNull();
     void scriptSplitting();
 
 private:
@@ -110,6 +111,14 @@ void tst_connection::failedStatementKeepsTheConnectionUsable()
     }
     QVERIFY(c.isOpen());
     QCOMPARE(c.select(QStringLiteral("SELECT 1")).size(), 1);
+}
+
+void tst_connection::emptyTextIsNotNull()
+{
+    TestDb db(QStringLiteral("conn_empty"));
+    OrderConnection c(QStringLiteral("empty"), db.settings());
+    c.exec(QStringLiteral("INSERT INTO cards (nume,cod2) VALUES (:n,:c)"), {{"n", QString()}, {"c", QString()}});
+    QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM cards WHERE nume='' AND cod2=''")).toInt(), 1);
 }
 
 void tst_connection::scriptSplitting()

@@ -1,9 +1,6 @@
 #include "app/Application.h"
 
-#include "context/AppError.h"
 #include "context/Platform.h"
-
-#include <exception>
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -19,18 +16,5 @@ bool Application::notify(QObject *receiver, QEvent *event)
 
 bool Application::guarded(Dialogs *dialogs, const std::function<void()> &work)
 {
-    QString text;
-    try {
-        work();
-        return true;
-    } catch (const AppError &e) {
-        text = e.text();
-    } catch (const std::exception &e) {
-        text = QString::fromLocal8Bit(e.what());
-    }
-    if (dialogs)
-        dialogs->error(QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                                         : QApplication::activeWindow(),
-                       text);
-    return false;
+    return runGuarded(dialogs, nullptr, work);
 }

@@ -4,6 +4,7 @@
 #include "app/TForm1.h"
 #include "card/Tinrolare.h"
 #include "card/Tzicard.h"
+#include "data/HolderLookup.h"
 #include "holders/Thr.h"
 #include "mail/Tzi_email.h"
 #include "order/Tcant.h"
@@ -57,4 +58,16 @@ void FormSet::wire()
     routes.showOrder = [this] { m_order->exec(); };
     routes.showEnrollment = [this] { m_inrolare->exec(); };
     m_form1->setRoutes(std::move(routes));
+
+    KioskRoutes kiosk;
+    kiosk.lookup = [this](const QString &code) { return holders::byCard(m_form1->Myc(), code); };
+    kiosk.showOrder = [this] { m_order->exec(); };
+    kiosk.showEnrollment = [this](const QString &code) {
+        m_inrolare->setCardCode(code);
+        m_inrolare->exec();
+    };
+    m_zicard->setRoutes(std::move(kiosk));
+
+    m_order->setQuantityDialog({[this] { m_cant->exec(); }, [this] { m_cant->reject(); }});
+    m_order->setStatementForm([this] { m_ziEmail->exec(); });
 }

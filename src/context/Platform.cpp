@@ -1,9 +1,13 @@
 #include "context/Platform.h"
 
+#include "context/AppError.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+
+#include <exception>
 
 namespace {
 
@@ -38,4 +42,23 @@ std::optional<QString> QtDialogs::input(QWidget *parent, const QString &caption,
     if (!ok)
         return std::nullopt;
     return text;
+}
+
+bool runGuarded(Dialogs *dialogs, QWidget *parent, const std::function<void()> &work)
+{
+    QString text;
+    try {
+        work();
+        return true;
+    } catch (const AppError &e) {
+        text = e.text();
+    } catch (const std::exception &e) {
+        text = QString::fromLocal8Bit(e.what());
+    }
+    if (dialogs) {
+        if (!parent)
+            parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+        dialogs->error(parent, text);
+    }
+    return false;
 }

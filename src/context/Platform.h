@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -37,6 +38,10 @@ struct Platform {
     Dialogs *dialogs = nullptr;
     Clock *clock = nullptr;
 };
+
+// Runs WORK; an error it throws (AppError or another std::exception) is shown in the standard
+// error box over PARENT (none: the window in front) instead of going further. False after an error.
+bool runGuarded(Dialogs *dialogs, QWidget *parent, const std::function<void()> &work);
 
 // The real boxes of the desktop.
 class QtDialogs : public Dialogs {

@@ -111,8 +111,11 @@ OrderConnection::Outcome OrderConnection::run(const QString &sql, Binds binds, Q
         m_prepared.remove(sql);
         return gone ? Outcome::Gone : Outcome::Failed;
     }
-    for (const auto &[name, value] : binds)
-        q.bindValue(QLatin1Char(':') + QLatin1String(name), value);
+    for (const auto &[name, value] : binds) {
+        // An empty text is an empty string to the statements, never NULL (a null QString binds as NULL).
+        const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
+        q.bindValue(QLatin1Char(':') + QLatin1String(name), nullText ? QVariant(QStringLiteral("")) : value);
+    }
     ++m_sent;
     m_lastUse.start();
     if (!q.exec()) {

@@ -1,15 +1,119 @@
 #include "order/Tcant.h"
 
-Tcant::Tcant(LoginContext &context, const Settings &, const Platform &platform, QWidget *parent)
+#include "ui/TouchKeyboard.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+Tcant::Tcant(LoginContext &context, const Settings &, const Platform &, QWidget *parent)
     : WorkForm(QStringLiteral("cant"), QStringLiteral("cant"), parent)
     , m_ctx(context)
-    , m_platform(platform)
 {
-    fillPendingForm(this, QStringLiteral("Cantitate"), QStringLiteral("Renunt"));
-}
+    setFixedSize(897, 393);
+    setBackground(QColor(255, 128, 0));
+    QFont big = font();
+    big.setPixelSize(15);
 
-Tcant::~Tcant() = default;
+    Label1 = new QLabel(QStringLiteral("Cantitate"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(16, 22, 90, 30);
+    Label1->setFont(big);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(110, 18, 121, 36);
+    Edit1->setFont(big);
+
+    Notite = new QLabel(QStringLiteral("Note"), this);
+    Notite->setObjectName(QStringLiteral("Notite"));
+    Notite->setGeometry(16, 72, 90, 30);
+    Notite->setFont(big);
+
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setGeometry(110, 68, 449, 36);
+    Edit2->setFont(big);
+    Edit2->setMaxLength(255); // as long as the order line's remark column
+
+    for (QLineEdit *e : {Edit1, Edit2}) {
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, QColor(0, 255, 0));
+        p.setColor(QPalette::Text, Qt::black);
+        e->setPalette(p);
+    }
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(726, 8, 155, 82);
+    QFont huge = font();
+    huge.setPixelSize(28);
+    huge.setBold(true);
+    Button1->setFont(huge);
+
+    Button2 = new QPushButton(QStringLiteral("Renunt"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(726, 96, 155, 22);
+
+    // No default button: Enter never closes the dialog.
+    for (QPushButton *b : {Button1, Button2}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+
+    edi = new TouchKeyboard(this);
+    edi->setObjectName(QStringLiteral("edi"));
+    edi->setGeometry(16, 128, 865, 257);
+    edi->setStyleSheet(QStringLiteral(
+        "#edi { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #808080, stop:1 #c0c0c0); }"));
+    edi->setAttribute(Qt::WA_StyledBackground);
+
+    Edit1->installEventFilter(this);
+    Edit2->installEventFilter(this);
+    connect(Button1, &QPushButton::clicked, this, &Tcant::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &Tcant::Button2Click);
+}
 
 void Tcant::FormCreate()
 {
+}
+
+void Tcant::showEvent(QShowEvent *event)
+{
+    WorkForm::showEvent(event);
+    FormShow();
+}
+
+void Tcant::FormShow()
+{
+    Edit1->setFocus();
+}
+
+bool Tcant::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == Edit1)
+                Edit2->setFocus();
+            return true; // Enter in the remark does nothing
+        }
+    }
+    return WorkForm::eventFilter(watched, event);
+}
+
+void Tcant::Button1Click()
+{
+    m_ctx.lineQuantity = Edit1->text();
+    m_ctx.lineRemark = Edit2->text();
+    accept();
+}
+
+void Tcant::Button2Click()
+{
+    m_ctx.lineQuantity = QStringLiteral("1");
+    m_ctx.lineRemark.clear();
+    reject();
 }

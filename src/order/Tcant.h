@@ -5,16 +5,35 @@
 #include "context/Settings.h"
 #include "ui/WorkForm.h"
 
-// The quantity and remark dialog of the order form.
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TouchKeyboard;
+
+// Asks a holder who chooses quantities for the quantity and a remark of the dish just tapped.
+// The answers go back through the login context; the fields keep their text between showings.
 class Tcant : public WorkForm {
     Q_OBJECT
 public:
     Tcant(LoginContext &context, const Settings &settings, const Platform &platform, QWidget *parent = nullptr);
-    ~Tcant() override;
 
     void FormCreate();
+    void FormShow();
+    void Button1Click();
+    void Button2Click();
+
+    QLabel *Label1 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QLabel *Notite = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    TouchKeyboard *edi = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     LoginContext &m_ctx;
-    Platform m_platform;
 };

@@ -1,0 +1,95 @@
+#include "order/OrderRules.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace order {
+
+namespace {
+
+const double kHolderShare = 3.0;
+const char *const kRomanian[] = {"Luni", "Marti", "Miercuri", "Joi", "Vineri", "Sambata", "Duminica"};
+const char *const kEnglish[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday"};
+
+} // namespace
+
+WeekPlan planWeek(const QDate &weekStart, const QDate &lastClosedDay)
+{
+    WeekPlan plan;
+    for (int i = 0; i < 7; ++i)
+        plan.weekDates[i] = weekStart.addDays(i);
+    QDate day = weekStart;
+    if (lastClosedDay.isValid() && weekStart <= lastClosedDay)
+        day = lastClosedDay.addDays(1);
+    // Sunday first, then Saturday: the result is always a working day.
+    if (day.dayOfWeek() == 7)
+        day = day.addDays(1);
+    if (day.dayOfWeek() == 6)
+        day = day.addDays(2);
+    plan.selectedDay = day;
+    plan.selectedWeekday = day.dayOfWeek();
+    for (int slot = 1; slot <= 7; ++slot)
+        plan.slotEnabled[slot - 1] = slot > 4 || slot >= plan.selectedWeekday;
+    return plan;
+}
+
+QDate navigationLockDay()
+{
+    return QDate(2017, 1, 1);
+}
+
+double daySubsidy(double dayTotal, const QString &siteCode)
+{
+    const double cap = siteCode == QLatin1String("vesta1") ? 14.5 : 16.0;
+    double subsidy = dayTotal - kHolderShare;
+    if (subsidy > cap)
+        subsidy = cap;
+    if (subsidy < 0)
+        subsidy = 0;
+    return subsidy;
+}
+
+double monthToPay(const QList<double> &dayTotals, const QString &siteCode)
+{
+    double month = 0;
+    for (double total : dayTotals)
+        month += total - daySubsidy(total, siteCode);
+    return month;
+}
+
+QString formatAmount(double amount)
+{
+    return QLocale().toString(amount, 'f', 2);
+}
+
+QString dateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QDate parseDateText(const QString &text)
+{
+    return QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+}
+
+std::optional<int> parseQuantity(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+QString romanianDayName(int weekday)
+{
+    return weekday >= 1 && weekday <= 7 ? QString::fromLatin1(kRomanian[weekday - 1]) : QString();
+}
+
+QString englishDayName(int weekday)
+{
+    return weekday >= 1 && weekday <= 5 ? QString::fromLatin1(kEnglish[weekday - 1]) : QString();
+}
+
+} // namespace order

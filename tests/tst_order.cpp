@@ -1,0 +1,521 @@
+#include "order/Tcant.h"
+#include "order/Torder.h"
+#include "support/Scripted.h"
+#include "support/TestDb.h"
+#include "ui/TileGrid.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QDate kMonday(2021, 5, 10);
+
+// The order form and its quantity dialog on a fresh database with one week of offer.
+struct OrderRig {
+    TestDb db;
+    LoginContext ctx;
+    ScriptedDialogs dialogs;
+    SystemClock clock;
+    Settings settings;
+    std::unique_ptr<Torder> form;
+    std::unique_ptr<Tcant> cant;
+    int holder = 0;
+    std::function<void()> answer; // what the holder does in the quantity dialog
+    int dialogsShown = 0;
+
+    explicit OrderRig(const QString &name) : db(name)
+    {
+        settings = db.programSettings();
+        holder = db.addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("1"));
+        for (int d = 0; d < 5; ++d) {
+            const QString day = kMonday.addDays(d).toString(Qt::ISODate);
+            db.exec(QStringLiteral("INSERT INTO pozoferta (data,grupa,codart,denu,denu2,pret) VALUES "
+                                   "('%1','F1','S%2','Ciorba %2','Soup %2',6.50),"
+                                   "('%1','F2','M1','Snitel','Schnitzel',12.00),"
+                                   "('%1','F2','M2','Tocana','Stew',8.00),"
+                                   "('%1','F2','M3','Peste','Fish',15.00),"
+                                   "('%1','D','D1','Papanasi','Doughnuts',7.00),"
+                                   "('%1','T','T1','Paine','Bread',1.00)")
+                        .arg(day)
+                        .arg(d));
+        }
+        db.exec(QStringLiteral("INSERT INTO pozoferta (data,grupa,codart,denu,denu2,pret,sters) VALUES "
+                               "('2021-05-10','F2','MX','Retras','Withdrawn',9.00,'D')"));
+        db.exec(QStringLiteral("INSERT INTO artceco (codart,ceco) VALUES ('M1','picant')"));
+        db.exec(QStringLiteral("INSERT INTO pozoferta (data,grupa,codart,denu,denu2,pret) VALUES "
+                               "('2021-05-03','V','V1','Sandvis','Sandwich',9.00),"
+                               "('2021-05-10','V','V1','Sandvis','Sandwich',9.00),"
+                               "('2021-05-10','SA','A1','Apa','Water',3.00)"));
+        setPara(kMonday, QDate(2021, 5, 12));
+
+        ctx.serverHost = settings.orderDb.host;
+        ctx.databaseName = settings.orderDb.database;
+        ctx.siteCode = QStringLiteral("vesta1");
+        ctx.holderId = holder;
+        ctx.holderName = QStringLiteral("Pop Ana");
+        ctx.subsidyFlag = QStringLiteral("D");
+        ctx.quantityChoice = QStringLiteral("N");
+        form = std::make_unique<Torder>(ctx, settings, Platform{&dialogs, &clock});
+        form->FormCreate();
+        cant = std::make_unique<Tcant>(ctx, settings, Platform{&dialogs, &clock});
+        form->setQuantityDialog({[this] {
+                                     ++dialogsShown;
+                                     if (answer)
+                                         answer();
+                                 },
+                                 [this] { cant->reject(); }});
+    }
+
+    void setPara(const QDate &monday, const QDate &closed)
+    {
+        db.exec(QStringLiteral("UPDATE para SET dataazi='%1', datalastanulare='%2'")
+                    .arg(monday.toString(Qt::ISODate), closed.toString(Qt::ISODate)));
+    }
+
+    void open()
+    {
+        form->FormShow();
+        form->FormActivate();
+    }
+
+    // Taps the dish called NAME in grid G.
+    void tap(int g, const QString &name)
+    {
+        const QList<Tile> &tiles = form->grids[g]->tiles();
+        for (int i = 0; i < tiles.size(); ++i) {
+            if (tiles.at(i).name == name) {
+                emit form->grids[g]->tileClicked(i);
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no tile %1 in grid %2").arg(name).arg(g)));
+    }
+
+    QStringList names(int g) const
+    {
+        QStringList list;
+        for (const Tile &t : form->grids[g]->tiles())
+            list << t.name;
+        return list;
+    }
+
+    QStringList lines() const
+    {
+        QStringList list;
+        QTableWidget *grid = form->DBGrid1;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            list << grid->item(r, 0)->text() + QLatin1Char('x') + grid->item(r, 2)->text();
+        return list;
+    }
+
+    QString stored(const QString &columns) const
+    {
+        QSqlQuery q(db.admin());
+        q.exec(QStringLiteral("SELECT CONCAT_WS('|',%1) FROM pozorder ORDER BY row_id").arg(columns));
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString();
+        return rows.join(QLatin1Char(';'));
+    }
+};
+
+} // namespace
+
+class tst_order : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void openingShowsTheWeekTheLockAndTheDay();
+    void weekendSkipHighlightsTheShownWeeksMonday();
+    void languageOfTheHolderAndThePictures();
+    void addingDeletingAndTotals();
+    void quantityDialog();
+    void badQuantitiesAddNothing_data();
+    void badQuantitiesAddNothing();
+    void monthIgnoresDeletedLinesAndOtherMonths();
+    void subsidyHiddenWithoutSubsidy();
+    void sandwichMenuAndWeekendRefusal();
+    void adminWeekNavigation();
+    void inactivityEndsTheVisit();
+    void inactivityUnderTheQuantityDialogAddsNothing();
+    void aTapOnTheScreenAddsTheDish();
+};
+
+void tst_order::openingShowsTheWeekTheLockAndTheDay()
+{
+    OrderRig rig(QStringLiteral("order_open"));
+    rig.open();
+    Torder &f = *rig.form;
+    QCOMPARE(f.windowTitle(), QStringLiteral("order:  Pop Ana"));
+    QCOMPARE(f.dateLabels[0]->text(), QStringLiteral("10.05.2021"));
+    QCOMPARE(f.dateLabels[6]->text(), QStringLiteral("16.05.2021"));
+    QCOMPARE(f.Label6->text(), QStringLiteral("13.05.2021"));
+    QCOMPARE(f.Label7->text(), QStringLiteral("Joi"));
+    QCOMPARE(f.selectedWeekday(), 4);
+    for (int slot = 1; slot <= 7; ++slot) {
+        QCOMPARE(f.dayButtons[slot - 1]->isEnabled(), slot >= 4);
+        QCOMPARE(f.dateLabels[slot - 1]->palette().color(QPalette::Window),
+                 slot == 4 ? QColor(0, 255, 0) : QColor(192, 192, 192));
+        QCOMPARE(f.dateLabels[slot - 1]->palette().color(QPalette::WindowText),
+                 slot >= 4 ? QColor(Qt::red) : QColor(128, 128, 128));
+    }
+    QVERIFY(f.Button8->isHidden());
+    QCOMPARE(f.Button1->text(), QStringLiteral("Gata !"));
+    // The day's offer in its grids, cheapest first; deleted offer rows are left out.
+    QCOMPARE(rig.names(1), QStringList{QStringLiteral("Ciorba 3")});
+    QCOMPARE(rig.names(2), (QStringList{QStringLiteral("Tocana"), QStringLiteral("Snitel"), QStringLiteral("Peste")}));
+    QCOMPARE(f.grids[2]->tiles().at(1).note, QStringLiteral("picant"));
+    QCOMPARE(f.grids[2]->tiles().at(1).price, QStringLiteral("12.00"));
+    QCOMPARE(rig.names(6), QStringList{QStringLiteral("Paine")});
+    QVERIFY(!f.GroupBox3->isHidden());
+    QVERIFY(f.GroupBox4->isHidden());
+
+    // Friday of the shown week, then a day in the past that the lock closed: still readable.
+    f.dayButtons[4]->click();
+    QCOMPARE(f.Label6->text(), QStringLiteral("14.05.2021"));
+    QCOMPARE(f.Label7->text(), QStringLiteral("Vineri"));
+    QCOMPARE(rig.names(1), QStringList{QStringLiteral("Ciorba 4")});
+    QCOMPARE(f.dateLabels[4]->palette().color(QPalette::Window), QColor(0, 255, 0));
+    QCOMPARE(f.dateLabels[3]->palette().color(QPalette::Window), QColor(192, 192, 192));
+    QCOMPARE(f.selectedWeekday(), 4); // the lock is not moved by the day buttons
+
+    // A later opening reads the day parameters again.
+    rig.setPara(kMonday, QDate(2021, 5, 3));
+    rig.open();
+    QCOMPARE(f.Label6->text(), QStringLiteral("10.05.2021"));
+    QVERIFY(f.dayButtons[0]->isEnabled());
+}
+
+void tst_order::weekendSkipHighlightsTheShownWeeksMonday()
+{
+    OrderRig rig(QStringLiteral("order_weekend"));
+    rig.setPara(kMonday, QDate(2021, 5, 14));
+    rig.open();
+    QCOMPARE(rig.form->Label6->text(), QStringLiteral("17.05.2021"));
+    QCOMPARE(rig.form->dateLabels[0]->text(), QStringLiteral("10.05.2021"));
+    QCOMPARE(rig.form->dateLabels[0]->palette().color(QPalette::Window), QColor(0, 255, 0));
+    for (QPushButton *b : rig.form->dayButtons)
+        QVERIFY(b->isEnabled());
+    QVERIFY(rig.names(1).isEmpty()); // no offer loaded for the next week here
+}
+
+void tst_order::languageOfTheHolderAndThePictures()
+{
+    OrderRig rig(QStringLiteral("order_lang"));
+    rig.ctx.holderLanguage = QStringLiteral("EN");
+    rig.open();
+    Torder &f = *rig.form;
+    QCOMPARE(f.offerLanguage(), QStringLiteral("EN"));
+    QCOMPARE(f.dayButtons[0]->text(), QStringLiteral("Monday"));
+    QCOMPARE(f.dayButtons[5]->text(), QStringLiteral("Sambata"));
+    QCOMPARE(f.Label7->text(), QStringLiteral("Thursday"));
+    QCOMPARE(f.Button1->text(), QStringLiteral("Ready !"));
+    QCOMPARE(f.Label19->text(), QStringLiteral("Subvention"));
+    QCOMPARE(f.Label21->text(), QStringLiteral("Monthly account="));
+    QCOMPARE(f.RadioButton1->text(), QStringLiteral("Meniu standard+optional")); // unchanged at opening
+    QCOMPARE(rig.names(2).first(), QStringLiteral("Stew"));
+
+    // An English dish name goes into the order line as shown.
+    rig.tap(2, QStringLiteral("Stew"));
+    QCOMPARE(rig.stored(QStringLiteral("denu")), QStringLiteral("Stew"));
+
+    f.Image2Click();
+    QCOMPARE(f.offerLanguage(), QStringLiteral("RO"));
+    QCOMPARE(f.Label7->text(), QStringLiteral("Joi"));
+    QCOMPARE(f.Label19->text(), QStringLiteral("Subventie   ="));
+    QCOMPARE(f.Label21->text(), QStringLiteral("Monthly account=")); // the picture leaves it
+    QCOMPARE(rig.names(2).first(), QStringLiteral("Tocana"));
+    f.Image1Click();
+    QCOMPARE(f.RadioButton1->text(), QStringLiteral("Standard+Optional Menu"));
+    QCOMPARE(f.Label19->text(), QStringLiteral("Subvention  ="));
+    QCOMPARE(f.Label14->text(), QStringLiteral("Beaverage"));
+    QCOMPARE(f.Label7->text(), QStringLiteral("Thursday"));
+    // A weekend day keeps its Romanian name in either language.
+    f.dayButtons[5]->click();
+    QCOMPARE(f.Label7->text(), QStringLiteral("Sambata"));
+
+    // Romanian holder: Romanian at the next opening, whatever the pictures did.
+    rig.ctx.holderLanguage = QStringLiteral("RO");
+    rig.open();
+    QCOMPARE(f.dayButtons[0]->text(), QStringLiteral("Luni"));
+    QCOMPARE(f.Label21->text(), QStringLiteral("De plata / luna="));
+    QCOMPARE(f.RadioButton1->text(), QStringLiteral("Meniu Standard+Optional"));
+}
+
+void tst_order::addingDeletingAndTotals()
+{
+    OrderRig rig(QStringLiteral("order_add"));
+    rig.open();
+    Torder &f = *rig.form;
+    QCOMPARE(f.Label9->text(), QStringLiteral("0.00"));
+
+    rig.tap(2, QStringLiteral("Snitel"));
+    rig.tap(2, QStringLiteral("Tocana"));
+    QCOMPARE(rig.dialogsShown, 0);
+    QCOMPARE(rig.lines(), (QStringList{QStringLiteral("Snitelx1"), QStringLiteral("Tocanax1")}));
+    QCOMPARE(f.Label9->text(), QStringLiteral("20.00"));
+    QCOMPARE(f.Label17->text(), QStringLiteral("14.50"));
+    QCOMPARE(f.Label18->text(), QStringLiteral("5.50"));
+    QCOMPARE(f.Label22->text(), QStringLiteral("5.50"));
+    QCOMPARE(rig.stored(QStringLiteral("data,ridadr,codart,pret,cant,remark,gest,sters")),
+             QStringLiteral("2021-05-13|%1|M1|12.00|1.000||2|N;2021-05-13|%1|M2|8.00|1.000||2|N").arg(rig.holder));
+
+    // Two taps on the same tile are two lines; the delete button takes the last one back.
+    rig.tap(2, QStringLiteral("Tocana"));
+    QCOMPARE(rig.lines().size(), 3);
+    QCOMPARE(f.DBGrid1->currentRow(), 2);
+    f.Button7Click();
+    QCOMPARE(rig.lines().size(), 2);
+    QCOMPARE(f.Label9->text(), QStringLiteral("20.00"));
+    QCOMPARE(rig.db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder WHERE sters='D'")).toInt(), 1);
+
+    // Another day: its own lines, the month adds up.
+    f.dayButtons[4]->click();
+    QVERIFY(rig.lines().isEmpty());
+    rig.tap(2, QStringLiteral("Tocana"));
+    rig.tap(1, QStringLiteral("Ciorba 4"));
+    QCOMPARE(f.Label9->text(), QStringLiteral("14.50"));
+    QCOMPARE(f.Label17->text(), QStringLiteral("11.50"));
+    QCOMPARE(f.Label22->text(), QStringLiteral("8.50"));
+
+    // Elsewhere the cap is 16.
+    rig.ctx.siteCode = QStringLiteral("vesta2");
+    f.dayButtons[3]->click();
+    QCOMPARE(f.Label17->text(), QStringLiteral("16.00"));
+    QCOMPARE(f.Label18->text(), QStringLiteral("4.00"));
+
+    // Deleting with nothing selected changes nothing.
+    f.dayButtons[6]->click();
+    f.Button7Click();
+    QCOMPARE(rig.db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder WHERE sters='D'")).toInt(), 1);
+}
+
+void tst_order::quantityDialog()
+{
+    OrderRig rig(QStringLiteral("order_qty"));
+    rig.ctx.quantityChoice = QStringLiteral("D");
+    rig.open();
+    Tcant &c = *rig.cant;
+
+    // First use: 3, Enter, a remark, OK.
+    rig.answer = [&] {
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        QVERIFY(c.Edit1->hasFocus());
+        QTest::keyClicks(c.Edit1, QStringLiteral("3"));
+        QTest::keyClick(c.Edit1, Qt::Key_Return);
+        QVERIFY(c.Edit2->hasFocus());
+        QTest::keyClicks(c.Edit2, QStringLiteral("fara ceapa"));
+        QTest::keyClick(c.Edit2, Qt::Key_Return);
+        QVERIFY(c.isVisible()); // Enter in the remark does not close the dialog
+        c.Button1Click();
+    };
+    rig.tap(2, QStringLiteral("Snitel"));
+    // Second use: the fields still hold the last answer; OK stores it again.
+    rig.answer = [&] {
+        QCOMPARE(c.Edit1->text(), QStringLiteral("3"));
+        c.Button1Click();
+    };
+    rig.tap(1, QStringLiteral("Ciorba 3"));
+    // "Renunt" still adds the dish, once, without remark.
+    rig.answer = [&] { c.Button2Click(); };
+    rig.tap(2, QStringLiteral("Tocana"));
+    QCOMPARE(c.Edit2->text(), QStringLiteral("fara ceapa"));
+    QCOMPARE(rig.dialogsShown, 3);
+    QCOMPARE(rig.stored(QStringLiteral("codart,cant,remark")),
+             QStringLiteral("M1|3.000|fara ceapa;S3|3.000|fara ceapa;M2|1.000|"));
+    QCOMPARE(rig.form->Label9->text(), QStringLiteral("63.50"));
+}
+
+void tst_order::badQuantitiesAddNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty") << "";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("negative") << "-2";
+    QTest::newRow("not a number") << "doua";
+    QTest::newRow("fraction") << "1.5";
+}
+
+void tst_order::badQuantitiesAddNothing()
+{
+    QFETCH(QString, typed);
+    OrderRig rig(QStringLiteral("order_badqty"));
+    rig.ctx.quantityChoice = QStringLiteral("D");
+    rig.open();
+    rig.answer = [&] {
+        rig.cant->Edit1->setText(typed);
+        rig.cant->Button1Click();
+    };
+    rig.tap(2, QStringLiteral("Snitel"));
+    QCOMPARE(rig.db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder")).toInt(), 0);
+    const QStringList warnings = rig.dialogs.texts(QStringLiteral("warning"));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(warnings.first().contains(QLatin1String("Cantitate")) && warnings.first().contains(QLatin1String("quantity")));
+    QVERIFY(rig.dialogs.texts(QStringLiteral("error")).isEmpty());
+    // The holder taps again and types a good quantity.
+    rig.answer = [&] {
+        rig.cant->Edit1->setText(QStringLiteral("2"));
+        rig.cant->Button1Click();
+    };
+    rig.tap(2, QStringLiteral("Snitel"));
+    QCOMPARE(rig.stored(QStringLiteral("cant")), QStringLiteral("2.000"));
+    QCOMPARE(rig.form->Label9->text(), QStringLiteral("24.00"));
+}
+
+void tst_order::monthIgnoresDeletedLinesAndOtherMonths()
+{
+    OrderRig rig(QStringLiteral("order_month"));
+    const int other = rig.db.addHolder(QStringLiteral("Other"), QStringLiteral("o"), QStringLiteral("1"));
+    rig.db.exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,denu,pret,cant,sters) VALUES "
+                               "('2021-05-03',%1,'a',20,1,'N'),"   // 20 -> 5.50
+                               "('2021-05-04',%1,'b',5,2,'N'),"    // 10 -> 3.00
+                               "('2021-05-05',%1,'c',2.5,1,'N'),"  // 2.50 -> 2.50
+                               "('2021-05-06',%1,'d',30,1,'D'),"   // deleted day
+                               "('2021-04-30',%1,'e',30,1,'N'),"   // another month
+                               "('2021-05-03',%2,'f',30,1,'N')")  // another holder
+                    .arg(rig.holder)
+                    .arg(other));
+    rig.open();
+    QCOMPARE(rig.form->Label22->text(), QStringLiteral("11.00"));
+    QCOMPARE(rig.form->Label9->text(), QStringLiteral("0.00"));
+}
+
+void tst_order::subsidyHiddenWithoutSubsidy()
+{
+    OrderRig rig(QStringLiteral("order_nosub"));
+    rig.ctx.subsidyFlag = QStringLiteral("N");
+    rig.open();
+    for (QLabel *l : {rig.form->Label17, rig.form->Label18, rig.form->Label19, rig.form->Label20,
+                      rig.form->Label21, rig.form->Label22})
+        QVERIFY(l->isHidden());
+    QVERIFY(!rig.form->Label8->isHidden() && !rig.form->Label9->isHidden());
+    rig.ctx.subsidyFlag = QStringLiteral("D");
+    rig.open();
+    QVERIFY(!rig.form->Label17->isHidden());
+}
+
+void tst_order::sandwichMenuAndWeekendRefusal()
+{
+    OrderRig rig(QStringLiteral("order_sandwich"));
+    rig.open();
+    Torder &f = *rig.form;
+    f.RadioButton2->setChecked(true);
+    QVERIFY(f.GroupBox3->isHidden());
+    QVERIFY(!f.GroupBox4->isHidden());
+    // Standing offer: every date, so a sandwich offered on two dates is listed twice.
+    QCOMPARE(rig.names(7), (QStringList{QStringLiteral("Sandvis"), QStringLiteral("Sandvis")}));
+    QCOMPARE(rig.names(8), QStringList{QStringLiteral("Apa")});
+    rig.tap(7, QStringLiteral("Sandvis"));
+    QCOMPARE(rig.stored(QStringLiteral("data,codart")), QStringLiteral("2021-05-13|V1"));
+
+    // A day button returns to the standard menu.
+    f.dayButtons[4]->click();
+    QVERIFY(f.RadioButton1->isChecked());
+    QVERIFY(!f.GroupBox3->isHidden());
+
+    // No sandwich menu on a weekend day.
+    f.dayButtons[5]->click();
+    f.RadioButton2->setChecked(true);
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")), QStringList{QStringLiteral("Nu se pot comanda Sambata/Duminica !")});
+    QVERIFY(f.RadioButton1->isChecked());
+    QVERIFY(!f.GroupBox3->isHidden());
+
+    // Left on the sandwich menu, the next opening starts with the standard menu.
+    f.dayButtons[4]->click();
+    f.RadioButton2->setChecked(true);
+    rig.open();
+    QVERIFY(f.RadioButton1->isChecked());
+    QVERIFY(!f.GroupBox3->isHidden());
+    QVERIFY(f.GroupBox4->isHidden());
+}
+
+void tst_order::adminWeekNavigation()
+{
+    OrderRig rig(QStringLiteral("order_admin"));
+    rig.ctx.operatorName = QStringLiteral("admin");
+    rig.db.exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,denu,pret) VALUES ('2021-05-10',%1,'x',4)").arg(rig.holder));
+    rig.open();
+    Torder &f = *rig.form;
+    QVERIFY(!f.Button8->isHidden() && !f.Button9->isHidden());
+    f.Button8Click();
+    QCOMPARE(f.dateLabels[0]->text(), QStringLiteral("03.05.2021"));
+    f.Button9Click();
+    QCOMPARE(f.dateLabels[0]->text(), QStringLiteral("10.05.2021"));
+    QCOMPARE(f.Label6->text(), QStringLiteral("10.05.2021"));
+    for (QPushButton *b : f.dayButtons)
+        QVERIFY(b->isEnabled());
+    QCOMPARE(rig.lines(), QStringList{QStringLiteral("xx1")});
+    QCOMPARE(f.Label9->text(), QStringLiteral("4.00"));
+    // Closing and opening again restores the lock.
+    rig.open();
+    QCOMPARE(f.Label6->text(), QStringLiteral("13.05.2021"));
+    QVERIFY(!f.dayButtons[0]->isEnabled());
+    // Without the admin marker the navigation is hidden.
+    rig.ctx.operatorName = QStringLiteral("mivdel");
+    rig.open();
+    QVERIFY(f.Button8->isHidden());
+}
+
+void tst_order::inactivityEndsTheVisit()
+{
+    OrderRig rig(QStringLiteral("order_timer"));
+    rig.form->setInactivityMs(150);
+    rig.open();
+    QVERIFY(rig.form->Timer1->isActive());
+    QTest::qWait(80);
+    rig.tap(2, QStringLiteral("Snitel")); // an addition restarts the timer
+    QTest::qWait(100);
+    QVERIFY(rig.form->Timer1->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.form->Timer1->isActive(), 2000);
+    QCOMPARE(rig.form->result(), int(QDialog::Accepted));
+    QVERIFY(rig.names(2).isEmpty()); // the visit's queries are closed
+    QCOMPARE(rig.db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder")).toInt(), 1);
+}
+
+void tst_order::inactivityUnderTheQuantityDialogAddsNothing()
+{
+    OrderRig rig(QStringLiteral("order_timer_dialog"));
+    rig.ctx.quantityChoice = QStringLiteral("D");
+    rig.form->setInactivityMs(100);
+    rig.open();
+    bool closedFromOutside = false;
+    rig.answer = [&] {
+        rig.cant->Edit1->setText(QStringLiteral("2"));
+        rig.cant->show();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.cant->isVisible(), 2000); // the holder walked away
+        closedFromOutside = true;
+    };
+    rig.tap(2, QStringLiteral("Snitel"));
+    QVERIFY(closedFromOutside);
+    QCOMPARE(rig.db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder")).toInt(), 0);
+    QVERIFY(rig.dialogs.shown.isEmpty());
+    QVERIFY(!rig.form->Timer1->isActive());
+}
+
+void tst_order::aTapOnTheScreenAddsTheDish()
+{
+    OrderRig rig(QStringLiteral("order_screen"));
+    rig.form->show(); // opens as the program does
+    QVERIFY(QTest::qWaitForWindowExposed(rig.form.get()));
+    QCOMPARE(rig.form->Label6->text(), QStringLiteral("13.05.2021"));
+    TileGrid *grid = rig.form->grids[2];
+    // The note at the bottom left of the second tile belongs to that dish too.
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->tileRect(1).bottomLeft() + QPoint(6, -4));
+    QCOMPARE(rig.lines(), QStringList{QStringLiteral("Snitelx1")});
+    rig.form->Button1->click();
+    QVERIFY(!rig.form->isVisible());
+    QVERIFY(rig.dialogs.shown.isEmpty());
+}
+
+QTEST_MAIN(tst_order)
+#include "tst_order.moc"
