@@ -153,7 +153,7 @@ void Torder::buildTopBar()
     static const char *const buttonNames[7] = {"Button2", "Button3", "Button4", "Button5", "Button6", "Button11", "Button12"};
     for (int i = 0; i < 7; ++i) {
         const int x = 4 + i * 76;
-        dateLabels[i] = makeLabel(GroupBox1, labelNames[i], kDesignDate, QRect(x, 3, 74, 17), Qt::red, 12, true);
+        dateLabels[i] = makeLabel(GroupBox1, labelNames[i], kDesignDate, QRect(x, 3, 74, 17), Qt::red, 11, true);
         dateLabels[i]->setAlignment(Qt::AlignCenter);
         dayButtons[i] = makeButton(GroupBox1, buttonNames[i], order::romanianDayName(i + 1), QRect(x, 21, 74, 33));
         connect(dayButtons[i], &QPushButton::clicked, this, [this, i] { selectDay(i + 1); });
@@ -235,6 +235,7 @@ void Torder::buildMenus()
         grid->move(3, y);
         TileStyle style = grid->tileStyle();
         style.tile = d.dayMenu ? QColor(255, 255, 224) : QColor(224, 255, 255);
+        style.current = style.tile; // a dish is ordered by a tap, never "selected"
         grid->setTileStyle(style);
         connect(grid, &TileGrid::tileClicked, this, [this, g](int index) { addDish(g, index); });
         grids[g] = grid;
@@ -274,9 +275,10 @@ void Torder::buildLinesPanel()
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setGeometry(4, 66, 212, 320);
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("denu"), QStringLiteral("pret"), QStringLiteral("cant")});
-    DBGrid1->setColumnWidth(0, 153);
-    DBGrid1->setColumnWidth(1, 25);
-    DBGrid1->setColumnWidth(2, 21);
+    // Wide enough for a price and a quantity in the touch screen's font.
+    DBGrid1->setColumnWidth(0, 132);
+    DBGrid1->setColumnWidth(1, 44);
+    DBGrid1->setColumnWidth(2, 30);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
