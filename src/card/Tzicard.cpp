@@ -1,15 +1,226 @@
 #include "card/Tzicard.h"
 
-Tzicard::Tzicard(LoginContext &context, const Settings &, const Platform &platform, QWidget *parent)
+#include "card/CardRules.h"
+#include "ui/ClickLabel.h"
+#include "ui/Pictures.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+
+namespace {
+
+const QString kUnknownCard = QStringLiteral("Nu gasesc cardul!! LA PRIMA UTILIZARE, APASATI CANCEL PTR INROLARE  ");
+const QColor kLime(0, 255, 0);
+const QColor kGreen(0, 128, 0);
+
+QLabel *prompt(const QString &name, const QString &text, int pixelSize, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QFont f = label->font();
+    f.setPixelSize(pixelSize);
+    f.setBold(true);
+    label->setFont(f);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, kLime);
+    label->setPalette(p);
+    label->adjustSize();
+    return label;
+}
+
+QLabel *picture(const QString &name, const QString &text, const QSize &size, const QColor &plate, const QColor &ink,
+                QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->resize(size);
+    label->setScaledContents(true);
+    label->setPixmap(pictures::logo(text, size, plate, ink));
+    return label;
+}
+
+} // namespace
+
+Tzicard::Tzicard(LoginContext &context, const Settings &settings, const Platform &platform, QWidget *parent)
     : WorkForm(QStringLiteral("zicard"), QStringLiteral("zicard"), parent)
     , m_ctx(context)
     , m_platform(platform)
+    , m_enrollUntil(settings.enrollUntil)
 {
-    fillPendingForm(this, QStringLiteral("Carduri"), QStringLiteral("exit"));
+    buildLayout();
 }
 
 Tzicard::~Tzicard() = default;
 
+void Tzicard::buildLayout()
+{
+    setBackground(QColor(64, 128, 128));
+    setWindowState(windowState() | Qt::WindowMaximized);
+    resize(1280, 800);
+
+    Image1 = picture(QStringLiteral("Image1"), QStringLiteral("VESTA"), QSize(460, 180), Qt::white,
+                     QColor(128, 0, 128), this);
+    Image2 = picture(QStringLiteral("Image2"), QStringLiteral("Prandix"), QSize(460, 110), QColor(255, 255, 224),
+                     QColor(0, 0, 128), this);
+    Image4 = picture(QStringLiteral("Image4"), QStringLiteral("CARD"), QSize(220, 140), QColor(0, 96, 96), kLime, this);
+    Image7 = picture(QStringLiteral("Image7"), QStringLiteral("Pofta buna!"), QSize(460, 200), QColor(255, 248, 220),
+                     QColor(128, 64, 0), this);
+
+    Label1 = prompt(QStringLiteral("Label1"), QStringLiteral("Va rugam sa va identificati folosind cardul  !"), 30, this);
+    Label4 = prompt(QStringLiteral("Label4"), QStringLiteral("Please use the card to identify yourself!"), 30, this);
+    Label2 = new ClickLabel(QStringLiteral("Prandix - sistem de precomanda ptr cantina"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    {
+        QFont f = Label2->font();
+        f.setPixelSize(20);
+        f.setBold(true);
+        Label2->setFont(f);
+        QPalette p = Label2->palette();
+        p.setColor(QPalette::WindowText, kLime);
+        Label2->setPalette(p);
+        Label2->adjustSize();
+    }
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setEchoMode(QLineEdit::Password);
+    Edit1->resize(320, 40);
+    {
+        QPalette p = Edit1->palette();
+        p.setColor(QPalette::Base, kGreen);
+        p.setColor(QPalette::Text, kGreen);
+        Edit1->setPalette(p);
+    }
+    Edit1->installEventFilter(this);
+
+    Button1 = new QPushButton(QStringLiteral("exit"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->resize(90, 32);
+    Button1->setAutoDefault(false);
+    Button1->hide();
+
+    connect(Button1, &QPushButton::clicked, this, &Tzicard::Button1Click);
+    connect(Label2, &ClickLabel::clicked, this, &Tzicard::Button1Click);
+    placeComponents();
+}
+
+// The prompts, the code field, the exit and the product line keep to the right and bottom edges.
+void Tzicard::placeComponents()
+{
+    const int w = width();
+    const int h = height();
+    const int margin = 40;
+    Image1->move(margin, margin);
+    Image2->move(margin, margin + Image1->height() + 20);
+    Image7->move(margin, Image2->geometry().bottom() + 30);
+    Label2->move(w - margin - Label2->width(), 16);
+    Image4->move(w - margin - Image4->width(), Label2->geometry().bottom() + 40);
+    const int promptRight = w - margin;
+    Edit1->move(promptRight - Edit1->width(), h - 200);
+    Label4->move(promptRight - Label4->width(), Edit1->y() - 20 - Label4->height());
+    Label1->move(promptRight - Label1->width(), Label4->y() - 12 - Label1->height());
+    Button1->move(w - margin - Button1->width(), h - margin - Button1->height());
+}
+
 void Tzicard::FormCreate()
 {
+    // Nothing to prepare: the lookup runs on the login form's connection.
+}
+
+void Tzicard::FormActivate()
+{
+    m_ctx.holderLanguage = QStringLiteral("RO");
+    Edit1->setFocus();
+}
+
+bool Tzicard::Edit1KeyPress(int key)
+{
+    if (key != 13)
+        return false;
+    cardRead();
+    return true;
+}
+
+void Tzicard::cardRead()
+{
+    const QString code = Edit1->text();
+    // An empty code is no card: it must never identify anyone (nor be offered for enrollment).
+    if (code.isEmpty())
+        return;
+    // Cleared however the read ends, a failed one included, so that the next card reads cleanly.
+    const auto clearField = qScopeGuard([this] { Edit1->clear(); });
+
+    m_ctx.quantityChoice = QStringLiteral("N");
+    const std::optional<HolderRow> holder = m_routes.lookup ? m_routes.lookup(code) : std::nullopt;
+    if (holder) {
+        m_ctx.holderId = holder->rowId;
+        m_ctx.holderName = holder->nume;
+        m_ctx.holderLanguage = holder->limba;
+        m_ctx.subsidyFlag = card::subsidyFlag(holder->subventie);
+        m_ctx.quantityChoice = holder->cardmcant;
+        m_ctx.holderEmail = holder->email;
+    } else {
+        m_ctx.holderId = 0;
+    }
+
+    if (m_ctx.holderId != 0) {
+        if (m_routes.showOrder)
+            m_routes.showOrder();
+    } else {
+        unknownCard(code);
+    }
+}
+
+void Tzicard::unknownCard(const QString &code)
+{
+    if (m_platform.dialogs->warning(this, kUnknownCard) != Answer::Cancel)
+        return;
+    if (!card::enrollmentOpen(m_platform.clock->now(), m_enrollUntil))
+        return;
+    m_ctx.enrollMode = 1;
+    if (m_routes.showEnrollment)
+        m_routes.showEnrollment(code);
+}
+
+void Tzicard::Button1Click()
+{
+    accept();
+}
+
+bool Tzicard::event(QEvent *event)
+{
+    // Shown, or active again after the order form, a message box or enrollment closed.
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return WorkForm::event(event);
+}
+
+bool Tzicard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Edit1KeyPress(13))
+            return true;
+    }
+    return WorkForm::eventFilter(watched, event);
+}
+
+void Tzicard::showEvent(QShowEvent *event)
+{
+    WorkForm::showEvent(event);
+    // Maximised also where no window manager does it.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    FormActivate();
+}
+
+void Tzicard::resizeEvent(QResizeEvent *event)
+{
+    WorkForm::resizeEvent(event);
+    placeComponents();
 }

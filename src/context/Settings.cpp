@@ -23,6 +23,23 @@ struct Key {
     QString Settings::*field;
 };
 
+// Keys of [mail]; its port is handled apart.
+struct MailKey {
+    const char *name;
+    QString MailSettings::*field;
+};
+
+const MailKey kMailKeys[] = {
+    {"host", &MailSettings::host},
+    {"user", &MailSettings::user},
+    {"password", &MailSettings::password},
+    {"from", &MailSettings::from},
+    {"fromName", &MailSettings::fromName},
+    {"serviceMailbox", &MailSettings::serviceMailbox},
+    {"distributionList", &MailSettings::distributionList},
+    {"caFile", &MailSettings::caFile},
+};
+
 // Text keys outside [orderdb]; the port is the one number and is handled apart.
 const Key kTextKeys[] = {
     {"site/code", &Settings::siteCode},
@@ -72,6 +89,10 @@ Settings Settings::defaults()
     s.operatorAccessCode = QStringLiteral("73");
     s.reportsAccessCode1 = QStringLiteral("961");
     s.reportsAccessCode2 = QStringLiteral("935");
+    s.mail.port = 587;
+    s.mail.password = QStringLiteral("wextranol");
+    s.mail.fromName = QStringLiteral("Corvisan Software");
+    s.enrollUntil = QDate(2018, 12, 31);
     return s;
 }
 
@@ -95,6 +116,21 @@ Settings Settings::load(const QString &file)
     s.orderDb.port = port;
     for (const Key &k : kTextKeys) {
         s.*k.field = ini.value(QLatin1String(k.name), s.*k.field).toString();
+    }
+    for (const MailKey &k : kMailKeys) {
+        const QString key = QStringLiteral("mail/") + QLatin1String(k.name);
+        s.mail.*k.field = ini.value(key, s.mail.*k.field).toString();
+    }
+    const int mailPort = ini.value(QStringLiteral("mail/port"), s.mail.port).toInt(&ok);
+    if (!ok || mailPort <= 0 || mailPort > 65535)
+        throw AppError(QStringLiteral("Settings file %1: mail/port is not a port number").arg(file));
+    s.mail.port = mailPort;
+    const QString enrollKey = QStringLiteral("card/enrollUntil");
+    if (ini.contains(enrollKey)) {
+        const QString text = ini.value(enrollKey).toString().trimmed();
+        s.enrollUntil = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+        if (!s.enrollUntil.isValid())
+            throw AppError(QStringLiteral("Settings file %1: card/enrollUntil is not a date (dd.mm.yyyy)").arg(file));
     }
     return s;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 // Where one database lives and how to log in to it.
@@ -9,6 +10,19 @@ struct DbSettings {
     QString database;
     QString user;
     QString password;
+};
+
+// The SMTP account and the addresses of the report mails ([mail] in the settings file).
+struct MailSettings {
+    QString host;
+    int port = 587;
+    QString user;
+    QString password;
+    QString from;
+    QString fromName;
+    QString serviceMailbox;
+    QString distributionList; // comma-separated
+    QString caFile;           // trusted CA certificates (PEM); empty: the system's
 };
 
 // The deployment values of one installation, read from one INI file.
@@ -31,6 +45,12 @@ struct Settings {
     QString operatorAccessCode;
     QString reportsAccessCode1;
     QString reportsAccessCode2;
+
+    MailSettings mail;
+
+    // First day on which an unknown card at the kiosk no longer leads to enrollment ([card] enrollUntil,
+    // dd.mm.yyyy); a site that hands out new cards moves it forward.
+    QDate enrollUntil;
 
     // The built-in values, as an installation without a settings file gets them.
     static Settings defaults();

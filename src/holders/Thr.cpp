@@ -1,17 +1,315 @@
 #include "holders/Thr.h"
 
-Thr::Thr(LoginContext &context, const Settings &settings, const Platform &platform, QWidget *parent)
+#include "holders/HolderListModel.h"
+#include "holders/HolderSql.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kAdd = QStringLiteral("A");
+const QString kChange = QStringLiteral("M");
+const QString kBlock = QStringLiteral("Z");
+
+void setInk(QWidget *w, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    w->setPalette(p);
+}
+
+QString contains(const QString &text)
+{
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+} // namespace
+
+Thr::Thr(LoginContext &, const Settings &settings, const Platform &platform, QWidget *parent)
     : WorkForm(QStringLiteral("hr"), QStringLiteral("Carduri"), parent)
-    , m_ctx(context)
     , m_platform(platform)
     , m_db(std::make_unique<OrderConnection>(QStringLiteral("hr.MyConnection1"), settings.orderDb))
+    , m_list(new HolderListModel(this))
 {
-    fillPendingForm(this, QStringLiteral("Administrare carduri"), QStringLiteral("Exit"));
+    buildLayout();
 }
 
 Thr::~Thr() = default;
 
+void Thr::buildLayout()
+{
+    setBackground(QColor(0, 0, 255));
+    setSizeGripEnabled(true);
+    resize(1100, 640);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setModel(m_list);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setAlternatingRowColors(false);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(24);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    const int widths[] = {240, 120, 70, 120, 90, 200, 120};
+    for (int c = 0; c < HolderListModel::ColumnCount; ++c)
+        DBGrid1->setColumnWidth(c, widths[c]);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+
+    Label7 = new QLabel(QStringLiteral("Nume"), this);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    setInk(Label7, Qt::white);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Label8 = new QLabel(QStringLiteral("CodCard"), this);
+    Label8->setObjectName(QStringLiteral("Label8"));
+    setInk(Label8, Qt::white);
+    Edit8 = new QLineEdit(this);
+    Edit8->setObjectName(QStringLiteral("Edit8"));
+
+    const auto button = [this](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setMinimumSize(120, 44);
+        b->setAutoDefault(false);
+        return b;
+    };
+    Button1 = button("Button1", QStringLiteral("Adaug"));
+    Button2 = button("Button2", QStringLiteral("Modific"));
+    Button3 = button("Button3", QStringLiteral("Blochez"));
+    Button4 = button("Button4", QStringLiteral("Exit"));
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button3);
+    buttons->addStretch(1);
+    buttons->addWidget(Button4);
+
+    auto *filters = new QHBoxLayout;
+    filters->addWidget(Label7);
+    filters->addWidget(Edit1, 2);
+    filters->addSpacing(24);
+    filters->addWidget(Label8);
+    filters->addWidget(Edit8, 1);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(DBGrid1, 0, 0);
+    grid->addLayout(buttons, 0, 1);
+    grid->addLayout(filters, 1, 0);
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(0, 1);
+
+    buildPanel();
+
+    connect(Edit1, &QLineEdit::textChanged, this, &Thr::Edit1Change);
+    connect(Edit8, &QLineEdit::textChanged, this, &Thr::Edit1Change);
+    connect(Button1, &QPushButton::clicked, this, &Thr::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &Thr::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &Thr::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &Thr::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &Thr::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &Thr::Button6Click);
+    connect(CheckBox1, &QCheckBox::toggled, this, &Thr::CheckBox1Click);
+}
+
+// The entry panel lies over the grid, outside the form's layout.
+void Thr::buildPanel()
+{
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setAutoFillBackground(true);
+    QPalette p = GroupBox1->palette();
+    p.setColor(QPalette::Window, QColor(0, 128, 128));
+    GroupBox1->setPalette(p);
+    GroupBox1->setGeometry(8, 8, 560, 350);
+
+    auto *form = new QGridLayout(GroupBox1);
+    const auto field = [&](QLabel *&label, const char *labelName, const QString &caption, QLineEdit *&edit,
+                           const char *editName, int row) {
+        label = new QLabel(caption, GroupBox1);
+        label->setObjectName(QLatin1String(labelName));
+        setInk(label, Qt::white);
+        edit = new QLineEdit(GroupBox1);
+        edit->setObjectName(QLatin1String(editName));
+        form->addWidget(label, row, 0);
+        form->addWidget(edit, row, 1);
+    };
+    field(Label1, "Label1", QStringLiteral("Nume"), Edit2, "Edit2", 0);
+    field(Label2, "Label2", QStringLiteral("CodCard"), Edit3, "Edit3", 1);
+    field(Label3, "Label3", QStringLiteral("Marca"), Edit4, "Edit4", 2);
+    field(Label4, "Label4", QStringLiteral("Email"), Edit5, "Edit5", 3);
+    field(Label5, "Label5", QStringLiteral("Mobile - user"), Edit6, "Edit6", 4);
+    field(Label6, "Label6", QStringLiteral("Mobile - password"), Edit7, "Edit7", 5);
+    Edit7->setEchoMode(QLineEdit::Password);
+    CheckBox1 = new QCheckBox(QStringLiteral("arata"), GroupBox1);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    setInk(CheckBox1, Qt::white);
+    form->addWidget(CheckBox1, 5, 2);
+
+    Button5 = new QPushButton(QStringLiteral("Adauga"), GroupBox1);
+    Button5->setObjectName(QStringLiteral("Button5"));
+    Button5->setMinimumHeight(44);
+    Button5->setAutoDefault(false);
+    Button6 = new QPushButton(QStringLiteral("Exit"), GroupBox1);
+    Button6->setObjectName(QStringLiteral("Button6"));
+    Button6->setMinimumHeight(44);
+    Button6->setAutoDefault(false);
+    form->addWidget(Button5, 6, 1);
+    form->addWidget(Button6, 6, 2);
+    form->setColumnStretch(1, 1);
+    GroupBox1->hide();
+}
+
 void Thr::FormCreate()
 {
-    // Uses the order database of the settings as it stands.
+    // The connection keeps the order database of the settings; it is opened on activation.
+}
+
+void Thr::FormActivate()
+{
+    m_db->open();
+    reload();
+    GroupBox1->move(8, 8);
+    // A panel without its mode could not save: the form opens with the list.
+    hidePanel();
+    m_editMode.clear();
+    Edit1->setFocus();
+}
+
+void Thr::FormClose()
+{
+    m_list->setRows({});
+    m_db->close();
+}
+
+void Thr::reload(qint32 prefer)
+{
+    const int row = currentRow();
+    const qint32 keep = prefer != 0 ? prefer : row >= 0 ? m_list->holders().at(row).rowId : 0;
+    m_list->setRows(m_db->select(sql::holderList, {{"nn", contains(Edit1->text())}, {"cc", contains(Edit8->text())}}));
+    // The holder just worked on stays current when the list still shows it.
+    int current = m_list->rowOf(keep);
+    if (current < 0 && m_list->rowCount() > 0)
+        current = 0;
+    if (current >= 0)
+        DBGrid1->setCurrentIndex(m_list->index(current, 0));
+}
+
+int Thr::currentRow() const
+{
+    const QModelIndex index = DBGrid1->currentIndex();
+    return index.isValid() && index.row() < m_list->rowCount() ? index.row() : -1;
+}
+
+void Thr::Edit1Change()
+{
+    reload();
+}
+
+void Thr::showPanel(const QString &mode)
+{
+    m_editMode = mode;
+    CheckBox1->setChecked(false);
+    GroupBox1->show();
+    GroupBox1->raise();
+    Edit2->setFocus();
+}
+
+void Thr::hidePanel()
+{
+    CheckBox1->setChecked(false);
+    GroupBox1->hide();
+}
+
+void Thr::Button1Click()
+{
+    showPanel(kAdd);
+}
+
+void Thr::Button2Click()
+{
+    const int row = currentRow();
+    const HolderListRow h = row >= 0 ? m_list->holders().at(row) : HolderListRow();
+    m_editRowId = h.rowId;
+    Edit2->setText(h.nume);
+    Edit3->setText(h.cod2);
+    Edit4->setText(h.marca);
+    Edit5->setText(h.email);
+    Edit6->setText(h.snume);
+    Edit7->setText(h.spass);
+    showPanel(kChange);
+}
+
+void Thr::Button3Click()
+{
+    m_editMode = kBlock;
+    const int row = currentRow();
+    const HolderListRow h = row >= 0 ? m_list->holders().at(row) : HolderListRow();
+    m_editRowId = h.rowId;
+    if (m_platform.dialogs->warning(this, QStringLiteral("Blocam cardul ") + h.nume) == Answer::Ok)
+        m_db->exec(sql::holderBlock, {{"rid", m_editRowId}});
+    hidePanel();
+    reload();
+}
+
+void Thr::Button4Click()
+{
+    accept();
+}
+
+void Thr::Button5Click()
+{
+    const QString code = Edit3->text();
+    // An empty code is "no card yet", which many holders share: it is never a duplicate.
+    if (m_editMode == kAdd && !code.isEmpty() && !m_db->select(sql::holderDuplicate, {{"cc", code}}).isEmpty()) {
+        m_platform.dialogs->warning(this, QStringLiteral("EXISTA Cod Card !!! "));
+        return;
+    }
+    qint32 added = 0;
+    if (m_editMode == kAdd) {
+        m_db->exec(sql::holderAdd, {{"nume", Edit2->text()}, {"cod2", code}, {"marca", Edit4->text()},
+                                    {"email", Edit5->text()}, {"snume", Edit6->text()}, {"spass", Edit7->text()}});
+        added = qint32(m_db->lastInsertId());
+    } else if (m_editMode == kChange) {
+        m_db->exec(sql::holderChange, {{"nume", Edit2->text()}, {"cod2", code}, {"marca", Edit4->text()},
+                                       {"email", Edit5->text()}, {"snume", Edit6->text()}, {"spass", Edit7->text()},
+                                       {"rid", m_editRowId}});
+    }
+    hidePanel();
+    reload(added);
+}
+
+void Thr::Button6Click()
+{
+    hidePanel();
+}
+
+void Thr::CheckBox1Click()
+{
+    Edit7->setEchoMode(CheckBox1->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void Thr::done(int result)
+{
+    // Every way of closing the form ends here.
+    FormClose();
+    WorkForm::done(result);
+}
+
+void Thr::showEvent(QShowEvent *event)
+{
+    WorkForm::showEvent(event);
+    FormActivate();
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace sql {
+
+// The active holders whose name and card code contain the two filters.
+inline const QString holderList = QStringLiteral(
+    R"(SELECT * FROM cards WHERE sters='N' AND (nume like :nn) AND (cod2 LIKE :cc) ORDER BY nume)");
+
+// Whoever carries a card code, in either column, deleted holders included.
+inline const QString holderDuplicate = QStringLiteral(
+    R"(SELECT nume,row_id,cod2 FROM cards WHERE ((cod2=:cc) OR (codcard=:cc)))");
+
+inline const QString holderAdd = QStringLiteral(
+    R"(INSERT INTO cards (nume,cod2,marca,email,snume,spass)  VALUES (:nume,:cod2,:marca,:email,:snume,:spass))");
+
+inline const QString holderChange = QStringLiteral(
+    R"(UPDATE cards SET nume=:nume,cod2=:cod2,marca=:marca,email=:email,snume=:snume,spass=:spass WHERE row_id=:rid)");
+
+// Blocking: every card code and the login stop matching; the name sorts among the Z names.
+inline const QString holderBlock = QStringLiteral(
+    R"(UPDATE cards SET nume=CONCAT("ZZ",nume),cod2=CONCAT("ZZ",cod2),snume=CONCAT("ZZ",snume),spass=CONCAT("ZZ",spass),codcard=CONCAT("ZZ",codcard) WHERE row_id=:rid)");
+
+} // namespace sql
