@@ -4,6 +4,7 @@
 #include "data/HolderLookup.h"
 #include "ui/ClickLabel.h"
 #include "ui/Pictures.h"
+#include "ui/Style.h"
 #include "ui/TouchKeyboard.h"
 #include "ui/WorkForm.h"
 
@@ -21,22 +22,6 @@ namespace {
 const QString kCaption = QStringLiteral("VESTA ROMANIA  -  Prandix   v.20.11.2018/29.01.2019/23.03.2020/10.04.2021");
 const QString kVersionLine = QStringLiteral("25.10.2018/07.03.2021 - VESTA ");
 const QString kAdmin = QStringLiteral("admin");
-
-void setBase(QLineEdit *edit, const QColor &colour)
-{
-    QPalette p = edit->palette();
-    p.setColor(QPalette::Base, colour);
-    p.setColor(QPalette::Text, Qt::black);
-    edit->setPalette(p);
-}
-
-void setInk(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::ButtonText, colour);
-    w->setPalette(p);
-}
 
 } // namespace
 
@@ -69,7 +54,7 @@ void TForm1::buildLayout()
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(16, 16, 420, 20);
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setInk(Label3, Qt::red);
+    style::setInk(Label3, Qt::red);
 
     Image3 = new ClickLabel(this);
     Image3->setObjectName(QStringLiteral("Image3"));
@@ -80,7 +65,7 @@ void TForm1::buildLayout()
     Button3 = new QPushButton(QStringLiteral("astept carduri"), this);
     Button3->setObjectName(QStringLiteral("Button3"));
     Button3->setGeometry(16, 296, 420, 40);
-    setInk(Button3, Qt::red);
+    style::setInk(Button3, Qt::red);
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -93,26 +78,26 @@ void TForm1::buildLayout()
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(16, 24, 90, 36);
     Label1->setFont(big);
-    setInk(Label1, Qt::red);
+    style::setInk(Label1, Qt::red);
 
     Edit1 = new QLineEdit(GroupBox1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(110, 24, 260, 36);
     Edit1->setFont(big);
-    setBase(Edit1, QColor(0, 255, 0));
+    style::setBase(Edit1, QColor(0, 255, 0));
 
     Label2 = new QLabel(QStringLiteral("parola"), GroupBox1);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(16, 76, 90, 36);
     Label2->setFont(big);
-    setInk(Label2, Qt::red);
+    style::setInk(Label2, Qt::red);
 
     Edit2 = new QLineEdit(GroupBox1);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setGeometry(110, 76, 260, 36);
     Edit2->setFont(big);
     Edit2->setEchoMode(QLineEdit::Password);
-    setBase(Edit2, QColor(0, 255, 0));
+    style::setBase(Edit2, QColor(0, 255, 0));
 
     CheckBox1 = new QCheckBox(GroupBox1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -122,7 +107,7 @@ void TForm1::buildLayout()
     Edit3 = new QLineEdit(GroupBox1);
     Edit3->setObjectName(QStringLiteral("Edit3"));
     Edit3->setGeometry(390, 76, 50, 36);
-    setBase(Edit3, QColor(255, 255, 0));
+    style::setBase(Edit3, QColor(255, 255, 0));
 
     Button4 = new QPushButton(QStringLiteral("?"), GroupBox1);
     Button4->setObjectName(QStringLiteral("Button4"));

@@ -1,5 +1,6 @@
 #include "order/Tcant.h"
 
+#include "ui/Style.h"
 #include "ui/TouchKeyboard.h"
 
 #include <QKeyEvent>
@@ -37,12 +38,8 @@ Tcant::Tcant(LoginContext &context, const Settings &, const Platform &, QWidget 
     Edit2->setFont(big);
     Edit2->setMaxLength(255); // as long as the order line's remark column
 
-    for (QLineEdit *e : {Edit1, Edit2}) {
-        QPalette p = e->palette();
-        p.setColor(QPalette::Base, QColor(0, 255, 0));
-        p.setColor(QPalette::Text, Qt::black);
-        e->setPalette(p);
-    }
+    for (QLineEdit *e : {Edit1, Edit2})
+        style::setBase(e, QColor(0, 255, 0));
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

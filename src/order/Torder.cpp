@@ -4,6 +4,7 @@
 #include "order/OrderSql.h"
 #include "ui/ClickLabel.h"
 #include "ui/Pictures.h"
+#include "ui/Style.h"
 #include "ui/TileGrid.h"
 
 #include <QButtonGroup>
@@ -75,22 +76,6 @@ const CaptionRow kCaptions[] = {
     {"Label14", {"Bauturi", "Bauturi", nullptr, "Beaverage"}},
 };
 
-void setInk(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::ButtonText, colour);
-    w->setPalette(p);
-}
-
-void setFill(QLabel *label, const QColor &colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, colour);
-    label->setPalette(p);
-    label->setAutoFillBackground(true);
-}
-
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry, const QColor &ink,
                   int pixelSize, bool bold)
 {
@@ -101,7 +86,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     l->setFont(f);
-    setInk(l, ink);
+    style::setInk(l, ink);
     return l;
 }
 
@@ -380,7 +365,7 @@ void Torder::schimbweek()
     highlightSlot(m_selectedWeekday);
     for (int slot = 1; slot <= 4; ++slot) {
         const bool open = plan.slotEnabled[slot - 1];
-        setInk(dateLabels[slot - 1], open ? QColor(Qt::red) : kGreyText);
+        style::setInk(dateLabels[slot - 1], open ? QColor(Qt::red) : kGreyText);
         dayButtons[slot - 1]->setEnabled(open);
     }
 
@@ -403,9 +388,9 @@ void Torder::schimbweek()
 void Torder::highlightSlot(int slot)
 {
     for (QLabel *l : dateLabels)
-        setFill(l, kSilver);
+        style::setFill(l, kSilver);
     if (slot >= 1 && slot <= 7)
-        setFill(dateLabels[slot - 1], kLime);
+        style::setFill(dateLabels[slot - 1], kLime);
 }
 
 void Torder::applyCaptions(Captions set)
