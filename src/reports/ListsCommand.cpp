@@ -1,0 +1,102 @@
+#include "reports/ListsCommand.h"
+
+#include "context/AppError.h"
+#include "context/Platform.h"
+#include "context/Settings.h"
+#include "data/OrderConnection.h"
+#include "mail/SmtpSender.h"
+#include "reports/DailyLists.h"
+#include "reports/ReportRules.h"
+#include "reports/engine/ValueText.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <exception>
+
+namespace {
+
+QDate parseDay(const QString &text)
+{
+    for (const QString &format : {QStringLiteral("dd.MM.yyyy"), QStringLiteral("yyyy-MM-dd")}) {
+        const QDate day = QDate::fromString(text.trimmed(), format);
+        if (day.isValid())
+            return day;
+    }
+    throw AppError(QStringLiteral("--date %1: not a date (dd.mm.yyyy or yyyy-mm-dd)").arg(text));
+}
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const Clock &clock, MailSender *mail)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Writes the three daily order lists of one day as PDF files into the working folder and mails them "
+        "to the report distribution list (the \"email_3+2 liste\" button of the reports form)."));
+    parser.addHelpOption();
+    const QCommandLineOption config(QStringLiteral("config"),
+                                    QStringLiteral("Settings file (default: %1).").arg(Settings::defaultFile()),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption date(QStringLiteral("date"),
+                                  QStringLiteral("Day of the lists, dd.mm.yyyy (default: the next working day)."),
+                                  QStringLiteral("DAY"));
+    parser.addOption(config);
+    parser.addOption(date);
+    if (!parser.parse(arguments)) {
+        err << parser.errorText() << '\n';
+        return 1;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        out << parser.helpText();
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        err << "unexpected argument: " << parser.positionalArguments().first() << '\n';
+        return 1;
+    }
+
+    const QString file = parser.isSet(config) ? parser.value(config) : Settings::defaultFile();
+    const Settings settings =
+        parser.isSet(config) || QFileInfo::exists(file) ? Settings::load(file) : Settings::defaults();
+    const QDate day = parser.isSet(date) ? parseDay(parser.value(date))
+                                         : reportrules::nextWorkingDay(clock.now().date());
+
+    OrderConnection db(QStringLiteral("lists.Myc"), settings.orderDb);
+    report::QtReportOutput output;
+    DailyLists lists(db, settings, output);
+    out << "Lists for " << valuetext::date(day) << '\n';
+    const DailyLists::Plan plan = lists.writeAll(day, clock.now());
+    for (const QString &path : plan.written)
+        out << "written: " << QDir::toNativeSeparators(path) << '\n';
+    if (plan.attach.isEmpty()) {
+        err << DailyLists::nothingToSendNotice(plan) << '\n';
+        return 2;
+    }
+    if (!plan.leftOut.isEmpty())
+        out << DailyLists::leftOutNotice(plan) << '\n';
+
+    SmtpSender smtp(settings.mail);
+    const QString subject = reportrules::listsSubject(settings.siteCode, settings.siteLabel, day);
+    lists.send(mail ? *mail : smtp, plan, subject, settings.mail.distributionList);
+    out << "sent: " << subject << '\n';
+    out << "to: " << settings.mail.distributionList << '\n';
+    for (const QString &path : plan.attach)
+        out << "attached: " << QFileInfo(path).fileName() << '\n';
+    return 0;
+}
+
+} // namespace
+
+int runListsCommand(const QStringList &arguments, QTextStream &out, QTextStream &err, const Clock &clock,
+                    MailSender *mail)
+{
+    try {
+        return run(arguments, out, err, clock, mail);
+    } catch (const AppError &e) {
+        err << "error: " << e.text() << '\n';
+    } catch (const std::exception &e) {
+        err << "error: " << QString::fromLocal8Bit(e.what()) << '\n';
+    }
+    return 1;
+}

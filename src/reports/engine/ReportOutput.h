@@ -1,0 +1,31 @@
+#pragma once
+
+#include "reports/engine/PdfExport.h"
+#include "reports/engine/ReportLayout.h"
+
+class QWidget;
+
+namespace report {
+
+// Where a finished report goes. The program uses the print preview, the print dialog and PDF
+// files; tests record the preview and the print and still write real PDF files.
+class ReportOutput {
+public:
+    virtual ~ReportOutput() = default;
+    // Modal preview from which the operator prints.
+    virtual void preview(QWidget *parent, const Document &doc) = 0;
+    // The print dialog (default printer preset), then the printer; false when cancelled.
+    virtual bool print(QWidget *parent, const Document &doc) = 0;
+    // A PDF file at PATH. Throws AppError when it cannot be written.
+    virtual void exportPdf(const Document &doc, const QString &path, const PdfInfo &info) = 0;
+};
+
+// The real outputs: QPrintPreviewDialog, QPrintDialog with QPrinter, QPdfWriter.
+class QtReportOutput : public ReportOutput {
+public:
+    void preview(QWidget *parent, const Document &doc) override;
+    bool print(QWidget *parent, const Document &doc) override;
+    void exportPdf(const Document &doc, const QString &path, const PdfInfo &info) override;
+};
+
+} // namespace report

@@ -1,0 +1,233 @@
+#include "reports/engine/ReportRenderer.h"
+
+#include "reports/engine/ValueText.h"
+
+#include <QHash>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+namespace report {
+
+namespace {
+
+// Walks the rows and bands and places them on pages.
+class Layouter {
+public:
+    Layouter(const ReportTemplate &tmpl, const ReportData &data) : m_t(tmpl), m_data(data)
+    {
+        m_doc.name = tmpl.name;
+        m_doc.title = tmpl.title;
+        m_doc.pageSize = tmpl.pageSize;
+        m_doc.orientation = tmpl.orientation;
+        QSizeF paper = QPageSize(tmpl.pageSize).size(QPageSize::Millimeter);
+        if (tmpl.orientation == QPageLayout::Landscape)
+            paper.transpose();
+        m_paper = paper;
+        m_left = tmpl.margins.left();
+        m_top = tmpl.margins.top();
+        m_width = paper.width() - tmpl.margins.left() - tmpl.margins.right();
+        m_bottom = paper.height() - tmpl.margins.bottom();
+        m_footerHeight = tmpl.pageFooter ? tmpl.pageFooter->height : 0;
+        m_columns = std::max(1, tmpl.columns.count);
+        m_columnWidth = tmpl.columns.width > 0 ? tmpl.columns.width : m_width / m_columns;
+    }
+
+    Document run()
+    {
+        const Dataset &rows = m_data.master;
+        m_row = rows.isEmpty() ? -1 : 0;
+        newPage();
+        if (m_t.reportTitle)
+            place(*m_t.reportTitle, true);
+        m_columnTop = m_y;
+
+        const int group = m_t.groupField.isEmpty() ? -1 : rows.column(m_t.groupField);
+        for (int i = 0; i < rows.size(); ++i) {
+            const bool groupStarts = group >= 0 && (i == 0 || rows.value(i, group) != rows.value(i - 1, group));
+            if (groupStarts && i > 0 && m_t.groupFooter) {
+                m_row = i - 1;
+                place(*m_t.groupFooter, false);
+            }
+            m_row = i;
+            if (groupStarts && m_t.groupHeader)
+                place(*m_t.groupHeader, false);
+            if (m_t.master)
+                place(*m_t.master, false);
+            if (m_t.detail)
+                place(*m_t.detail, false);
+        }
+        if (group >= 0 && !rows.isEmpty() && m_t.groupFooter)
+            place(*m_t.groupFooter, false);
+        if (m_t.summary)
+            place(*m_t.summary, true);
+        finishPage();
+        return m_doc;
+    }
+
+private:
+    void newPage()
+    {
+        if (!m_doc.pages.isEmpty())
+            finishPage();
+        m_doc.pages.append(Page());
+        m_y = m_top;
+        m_column = 0;
+        if (m_t.pageHeader) {
+            put(*m_t.pageHeader, m_left, m_y, m_width);
+            m_y += m_t.pageHeader->height;
+        }
+        m_columnTop = m_y;
+    }
+
+    void finishPage()
+    {
+        if (m_t.pageFooter)
+            put(*m_t.pageFooter, m_left, m_bottom - m_footerHeight, m_width);
+    }
+
+    // Places a band at the cursor, moving to the next column or page when it does not fit.
+    void place(const Band &band, bool fullWidth)
+    {
+        const qreal limit = m_bottom - m_footerHeight;
+        if (band.height > 0 && m_y + band.height > limit + 1e-6 && m_y > m_columnTop + 1e-6) {
+            if (!fullWidth && m_column + 1 < m_columns) {
+                ++m_column;
+                m_y = m_columnTop;
+            } else {
+                newPage();
+            }
+        } else if (fullWidth && m_column > 0) {
+            // A full-width band after label columns starts below them on a fresh page.
+            newPage();
+        }
+        const qreal x = fullWidth ? m_left : m_left + m_column * m_columnWidth;
+        put(band, x, m_y, fullWidth ? m_width : m_columnWidth);
+        m_y += band.height;
+    }
+
+    void put(const Band &band, qreal x, qreal y, qreal width)
+    {
+        Page &page = m_doc.pages.last();
+        for (const RuleItem &r : band.rules) {
+            const qreal x2 = r.x2 < 0 ? width : r.x2;
+            page.rules.append(PlacedRule{QPointF(x + r.x1, y + r.y), QPointF(x + x2, y + r.y), r.width});
+        }
+        for (const TextItem &t : band.texts) {
+            const QString text = resolve(t.content);
+            if (text.isEmpty())
+                continue;
+            page.texts.append(PlacedText{t.rect.translated(x, y), text, t.font, t.align, t.wrap});
+        }
+    }
+
+    QString resolve(const Content &c)
+    {
+        switch (c.kind) {
+        case Content::Kind::Literal:
+            return c.text;
+        case Content::Kind::Field:
+            if (c.dataset.isEmpty())
+                return valuetext::of(m_data.master.value(m_row, c.field));
+            return valuetext::of(m_data.others.value(c.dataset).value(0, c.field));
+        case Content::Kind::Sum:
+            return valuetext::number(total(c.field));
+        case Content::Kind::PageNumber:
+            return QString::number(m_doc.pages.size());
+        case Content::Kind::PrintDate:
+            return valuetext::date(m_data.printedAt.date());
+        case Content::Kind::PrintTime:
+            return m_data.printedAt.time().toString(QStringLiteral("hh:mm:ss"));
+        }
+        return QString();
+    }
+
+    double total(const QString &name)
+    {
+        auto it = m_sums.find(name);
+        if (it != m_sums.end())
+            return *it;
+        const Dataset &rows = m_data.master;
+        const int col = rows.column(name);
+        double s = 0;
+        for (int i = 0; i < rows.size(); ++i)
+            s += rows.value(i, col).toDouble();
+        m_sums.insert(name, s);
+        return s;
+    }
+
+    const ReportTemplate &m_t;
+    const ReportData &m_data;
+    Document m_doc;
+    QSizeF m_paper;
+    qreal m_left = 0, m_top = 0, m_width = 0, m_bottom = 0, m_footerHeight = 0;
+    int m_columns = 1;
+    qreal m_columnWidth = 0;
+    int m_column = 0;
+    qreal m_y = 0;
+    qreal m_columnTop = 0;
+    int m_row = -1;
+    QHash<QString, double> m_sums;
+};
+
+int alignFlags(Align a)
+{
+    switch (a) {
+    case Align::Right:
+        return Qt::AlignRight;
+    case Align::Center:
+        return Qt::AlignHCenter;
+    case Align::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+} // namespace
+
+Document layOut(const ReportTemplate &tmpl, const ReportData &data)
+{
+    return Layouter(tmpl, data).run();
+}
+
+void paintPage(const Page &page, QPainter &painter, qreal dotsPerMm)
+{
+    const auto dev = [dotsPerMm](const QRectF &r) {
+        return QRectF(r.x() * dotsPerMm, r.y() * dotsPerMm, r.width() * dotsPerMm, r.height() * dotsPerMm);
+    };
+    for (const PlacedRule &r : page.rules) {
+        QPen pen(Qt::black);
+        pen.setWidthF(r.width * dotsPerMm);
+        painter.setPen(pen);
+        painter.drawLine(r.from * dotsPerMm, r.to * dotsPerMm);
+    }
+    painter.setPen(Qt::black);
+    QFont font;
+    Font current;
+    bool haveFont = false;
+    for (const PlacedText &t : page.texts) {
+        if (!haveFont || t.font.family != current.family || t.font.points != current.points
+            || t.font.bold != current.bold) {
+            font = QFont(t.font.family);
+            font.setPointSizeF(t.font.points);
+            font.setBold(t.font.bold);
+            painter.setFont(font);
+            current = t.font;
+            haveFont = true;
+        }
+        const int flags = alignFlags(t.align) | Qt::AlignTop | (t.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+        painter.drawText(dev(t.rect), flags, t.text);
+    }
+}
+
+void paint(const Document &doc, QPagedPaintDevice &device, QPainter &painter)
+{
+    // Millimetres to device units, from the device's own resolution.
+    const qreal dotsPerMm = device.logicalDpiX() / 25.4;
+    for (int i = 0; i < doc.pages.size(); ++i) {
+        if (i > 0)
+            device.newPage();
+        paintPage(doc.pages[i], painter, dotsPerMm);
+    }
+}
+
+} // namespace report

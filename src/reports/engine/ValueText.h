@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+// How values read from the database are written in reports, files and mail texts when no display
+// format is asked for: dates dd.mm.yyyy, numbers in the general format.
+namespace valuetext {
+
+// dd.mm.yyyy
+QString date(const QDate &day);
+// Up to 15 significant digits, no thousands separator, no trailing zeros (12.5, 12, 0.3).
+QString number(double value);
+// Any value: null as empty text, dates and numbers as above, the rest as text.
+QString of(const QVariant &value);
+
+} // namespace valuetext
