@@ -1,0 +1,333 @@
+#include "data/HolderLookup.h"
+#include "holders/HolderListModel.h"
+#include "holders/Thr.h"
+#include "support/Scripted.h"
+#include "support/TestDb.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+// The administration form on a test database, its boxes scripted.
+struct HrRig {
+    LoginContext ctx;
+    Settings settings;
+    ScriptedDialogs dialogs;
+    FixedClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
+    std::unique_ptr<Thr> form;
+
+    explicit HrRig(const Settings &s) : settings(s)
+    {
+        form = std::make_unique<Thr>(ctx, settings, Platform{&dialogs, &clock});
+        form->FormCreate();
+        form->show();
+    }
+    ~HrRig() { form->reject(); }
+
+    QStringList names() const
+    {
+        QStringList list;
+        for (const HolderListRow &h : form->list()->holders())
+            list << h.nume;
+        return list;
+    }
+    void select(const QString &nume)
+    {
+        for (int i = 0; i < form->list()->rowCount(); ++i) {
+            if (form->list()->holders().at(i).nume == nume) {
+                form->DBGrid1->setCurrentIndex(form->list()->index(i, 0));
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("not listed: ") + nume));
+    }
+    void fill(const QString &nume, const QString &code, const QString &user = QString(),
+              const QString &password = QString())
+    {
+        form->Edit2->setText(nume);
+        form->Edit3->setText(code);
+        form->Edit4->setText(QStringLiteral("M1"));
+        form->Edit5->setText(QStringLiteral("a@x.ro"));
+        form->Edit6->setText(user);
+        form->Edit7->setText(password);
+    }
+};
+
+class tst_holders : public QObject {
+    Q_OBJECT
+private slots:
+    void listAndFilters();
+    void passwordsAreMasked();
+    void addHolder_data();
+    void addHolder();
+    void changeHolder();
+    void blockHolder();
+    void blockingStopsEveryCardAndLogin();
+    void emptyListChangesNothing();
+    void activationResetsTheForm();
+};
+
+void tst_holders::listAndFilters()
+{
+    TestDb db(QStringLiteral("hr_list"));
+    db.addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("1"), QStringLiteral("C100"),
+                 QStringLiteral("codcard,marca,email"), QStringLiteral("'K9','M7','ana@x.ro'"));
+    db.addHolder(QStringLiteral("Popescu Dan"), QStringLiteral("dan"), QStringLiteral("1"), QStringLiteral("C200"));
+    db.addHolder(QStringLiteral("Albu Ion"), QStringLiteral("ion"), QStringLiteral("1"), QStringLiteral(""));
+    db.addHolder(QStringLiteral("Null Code"), QStringLiteral("nc"), QStringLiteral("1"), QString());
+    db.addHolder(QStringLiteral("Pop Deleted"), QStringLiteral("del"), QStringLiteral("1"), QStringLiteral("C300"),
+                 QStringLiteral("sters"), QStringLiteral("'D'"));
+    HrRig rig(db.programSettings());
+
+    // Active holders with a card-code value (an empty one counts, NULL not), by name.
+    QCOMPARE(rig.names(), (QStringList{QStringLiteral("Albu Ion"), QStringLiteral("Pop Ana"), QStringLiteral("Popescu Dan")}));
+    QStringList headers;
+    for (int c = 0; c < rig.form->list()->columnCount(); ++c)
+        headers << rig.form->list()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{QStringLiteral("nume"), QStringLiteral("cod2"), QStringLiteral("marca"),
+                                   QStringLiteral("snume"), QStringLiteral("spass"), QStringLiteral("email"),
+                                   QStringLiteral("codcard")}));
+    QStringList ana;
+    for (int c : {0, 1, 2, 3, 5, 6})
+        ana << rig.form->list()->index(1, c).data().toString();
+    QCOMPARE(ana, (QStringList{QStringLiteral("Pop Ana"), QStringLiteral("C100"), QStringLiteral("M7"),
+                               QStringLiteral("ana"), QStringLiteral("ana@x.ro"), QStringLiteral("K9")}));
+
+    // Every keystroke reloads; both filters apply together; case follows the collation.
+    QTest::keyClicks(rig.form->Edit1, QStringLiteral("po"));
+    QCOMPARE(rig.names(), (QStringList{QStringLiteral("Pop Ana"), QStringLiteral("Popescu Dan")}));
+    QTest::keyClicks(rig.form->Edit1, QStringLiteral("pe"));
+    QCOMPARE(rig.names(), QStringList{QStringLiteral("Popescu Dan")});
+    QTest::keyClick(rig.form->Edit1, Qt::Key_Backspace);
+    QTest::keyClick(rig.form->Edit1, Qt::Key_Backspace);
+    QTest::keyClicks(rig.form->Edit8, QStringLiteral("1"));
+    QCOMPARE(rig.names(), QStringList{QStringLiteral("Pop Ana")});
+    QTest::keyClicks(rig.form->Edit8, QStringLiteral("x"));
+    QVERIFY(rig.names().isEmpty());
+    rig.form->Edit1->clear();
+    rig.form->Edit8->clear();
+    QCOMPARE(rig.names().size(), 3);
+}
+
+void tst_holders::passwordsAreMasked()
+{
+    TestDb db(QStringLiteral("hr_mask"));
+    db.addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("s3cret"), QStringLiteral("C1"));
+    HrRig rig(db.programSettings());
+    const QString shown = rig.form->list()->index(0, HolderListModel::Spass).data().toString();
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(!shown.contains(QLatin1String("s3cret")));
+
+    rig.select(QStringLiteral("Pop Ana"));
+    rig.form->Button2Click();
+    QCOMPARE(rig.form->Edit7->text(), QStringLiteral("s3cret"));
+    QCOMPARE(rig.form->Edit7->echoMode(), QLineEdit::Password);
+    rig.form->CheckBox1->click();
+    QCOMPARE(rig.form->Edit7->echoMode(), QLineEdit::Normal);
+    // Hidden again whenever the panel is opened anew.
+    rig.form->Button6Click();
+    rig.form->Button1Click();
+    QVERIFY(!rig.form->CheckBox1->isChecked());
+    QCOMPARE(rig.form->Edit7->echoMode(), QLineEdit::Password);
+}
+
+void tst_holders::addHolder_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("new code") << "NEW1" << false;
+    QTest::newRow("code in cod2 of an active holder") << "C1" << true;
+    QTest::newRow("code in codcard of an active holder") << "K1" << true;
+    QTest::newRow("code only a deleted holder carries") << "CDEL" << true;
+    QTest::newRow("codes are exact") << "c1" << false;
+    QTest::newRow("empty code while others have none") << "" << false;
+}
+
+void tst_holders::addHolder()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, refused);
+    TestDb db(QStringLiteral("hr_add"));
+    db.addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("1"), QStringLiteral("C1"),
+                 QStringLiteral("codcard"), QStringLiteral("'K1'"));
+    db.addHolder(QStringLiteral("Old One"), QStringLiteral("old"), QStringLiteral("1"), QStringLiteral("CDEL"),
+                 QStringLiteral("sters"), QStringLiteral("'D'"));
+    db.addHolder(QStringLiteral("No Card"), QStringLiteral("nc"), QStringLiteral("1"), QStringLiteral(""),
+                 QStringLiteral("codcard"), QStringLiteral("''"));
+    HrRig rig(db.programSettings());
+    rig.form->Button1Click();
+    QCOMPARE(rig.form->editMode(), QStringLiteral("A"));
+    QVERIFY(rig.form->GroupBox1->isVisible());
+    rig.fill(QStringLiteral("Nou Venit"), code, QStringLiteral("nou"), QStringLiteral("pw"));
+    rig.form->Button5Click();
+
+    const int added = db.value(QStringLiteral("SELECT COUNT(*) FROM cards WHERE nume='Nou Venit'")).toInt();
+    if (refused) {
+        QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")), QStringList{QStringLiteral("EXISTA Cod Card !!! ")});
+        QCOMPARE(added, 0);
+        QVERIFY(rig.form->GroupBox1->isVisible());
+        QCOMPARE(rig.form->Edit2->text(), QStringLiteral("Nou Venit"));
+        // Another code, and the same panel saves.
+        rig.form->Edit3->setText(QStringLiteral("OTHER"));
+        rig.form->Button5Click();
+        QCOMPARE(db.value(QStringLiteral("SELECT cod2 FROM cards WHERE nume='Nou Venit'")).toString(),
+                 QStringLiteral("OTHER"));
+    } else {
+        QVERIFY(rig.dialogs.shown.isEmpty());
+        QCOMPARE(added, 1);
+        QCOMPARE(db.value(QStringLiteral("SELECT CONCAT_WS('|',cod2,marca,email,snume,spass,sters,codcard IS NULL) "
+                                         "FROM cards WHERE nume='Nou Venit'"))
+                     .toString(),
+                 code + QStringLiteral("|M1|a@x.ro|nou|pw|N|1"));
+        QVERIFY(!rig.form->GroupBox1->isVisible());
+        // The new holder is in the list and current.
+        const int row = rig.form->DBGrid1->currentIndex().row();
+        QCOMPARE(rig.form->list()->holders().at(row).nume, QStringLiteral("Nou Venit"));
+    }
+}
+
+void tst_holders::changeHolder()
+{
+    TestDb db(QStringLiteral("hr_change"));
+    db.addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("1"), QStringLiteral("C1"));
+    const int id = db.addHolder(QStringLiteral("Ion Dan"), QStringLiteral("dan"), QStringLiteral("pw"),
+                                QStringLiteral("C2"), QStringLiteral("marca,email"), QStringLiteral("'M2','d@x.ro'"));
+    HrRig rig(db.programSettings());
+    rig.select(QStringLiteral("Ion Dan"));
+    rig.form->Button2Click();
+    QCOMPARE(rig.form->editMode(), QStringLiteral("M"));
+    QCOMPARE(rig.form->editRowId(), id);
+    const QStringList fields{rig.form->Edit2->text(), rig.form->Edit3->text(), rig.form->Edit4->text(),
+                             rig.form->Edit5->text(), rig.form->Edit6->text(), rig.form->Edit7->text()};
+    QCOMPARE(fields, (QStringList{QStringLiteral("Ion Dan"), QStringLiteral("C2"), QStringLiteral("M2"),
+                                  QStringLiteral("d@x.ro"), QStringLiteral("dan"), QStringLiteral("pw")}));
+
+    // Another holder's code is accepted when changing.
+    rig.form->Edit2->setText(QStringLiteral("Ion Daniel"));
+    rig.form->Edit3->setText(QStringLiteral("C1"));
+    rig.form->Button5Click();
+    QVERIFY(rig.dialogs.shown.isEmpty());
+    QCOMPARE(db.value(QStringLiteral("SELECT CONCAT_WS('|',nume,cod2,marca) FROM cards WHERE row_id=%1").arg(id))
+                 .toString(),
+             QStringLiteral("Ion Daniel|C1|M2"));
+    QVERIFY(!rig.form->GroupBox1->isVisible());
+    QVERIFY(rig.names().contains(QStringLiteral("Ion Daniel")));
+    QCOMPARE(rig.form->list()->holders().at(rig.form->DBGrid1->currentIndex().row()).rowId, id);
+
+    // "Exit" in the panel saves nothing; "Adaug" opens it with the last values.
+    rig.form->Button2Click();
+    rig.form->Edit2->setText(QStringLiteral("Not Saved"));
+    rig.form->Button6Click();
+    QVERIFY(!rig.form->GroupBox1->isVisible());
+    QCOMPARE(rig.form->editMode(), QStringLiteral("M"));
+    rig.form->Button1Click();
+    QCOMPARE(rig.form->Edit2->text(), QStringLiteral("Not Saved"));
+    QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM cards WHERE nume='Not Saved'")).toInt(), 0);
+}
+
+void tst_holders::blockHolder()
+{
+    TestDb db(QStringLiteral("hr_block"));
+    const int id = db.addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("pw"),
+                                QStringLiteral("C1"), QStringLiteral("codcard"), QStringLiteral("'K1'"));
+    const int nulls = db.addHolder(QStringLiteral("Null Codes"), QString(), QString(), QStringLiteral(""));
+    HrRig rig(db.programSettings());
+    const auto row = [&](int rid) {
+        return db.value(QStringLiteral("SELECT CONCAT_WS('|',nume,IFNULL(cod2,'-'),IFNULL(snume,'-'),"
+                                       "IFNULL(spass,'-'),IFNULL(codcard,'-'),sters) FROM cards WHERE row_id=%1")
+                            .arg(rid))
+            .toString();
+    };
+
+    rig.select(QStringLiteral("Pop Ana"));
+    rig.dialogs.answers << Answer::Cancel;
+    rig.form->Button3Click();
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")), QStringList{QStringLiteral("Blocam cardul Pop Ana")});
+    QCOMPARE(rig.form->editMode(), QStringLiteral("Z"));
+    QCOMPARE(rig.form->editRowId(), id);
+    QCOMPARE(row(id), QStringLiteral("Pop Ana|C1|ana|pw|K1|N"));
+
+    rig.select(QStringLiteral("Pop Ana"));
+    rig.form->Button3Click();
+    QCOMPARE(row(id), QStringLiteral("ZZPop Ana|ZZC1|ZZana|ZZpw|ZZK1|N"));
+    QVERIFY(rig.names().contains(QStringLiteral("ZZPop Ana"))); // still listed, among the Z names
+    rig.select(QStringLiteral("ZZPop Ana"));
+    rig.form->Button3Click();
+    QCOMPARE(row(id), QStringLiteral("ZZZZPop Ana|ZZZZC1|ZZZZana|ZZZZpw|ZZZZK1|N"));
+
+    rig.select(QStringLiteral("Null Codes"));
+    rig.form->Button3Click();
+    QCOMPARE(row(nulls), QStringLiteral("ZZNull Codes|ZZ|-|-|-|N")); // NULL stays NULL
+
+    // Blocking also closes an open panel.
+    rig.form->Button1Click();
+    rig.select(QStringLiteral("ZZNull Codes"));
+    rig.dialogs.answers << Answer::Cancel;
+    rig.form->Button3Click();
+    QVERIFY(!rig.form->GroupBox1->isVisible());
+}
+
+void tst_holders::blockingStopsEveryCardAndLogin()
+{
+    TestDb db(QStringLiteral("hr_block_card"));
+    const int id = db.addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("pw"),
+                                QStringLiteral("C1"), QStringLiteral("codcard"), QStringLiteral("'K1'"));
+    OrderConnection myc(QStringLiteral("hr.lookup"), db.settings());
+    QCOMPARE(holders::byCard(myc, QStringLiteral("K1"))->rowId, id);
+    QCOMPARE(holders::byCard(myc, QStringLiteral("C1"))->rowId, id);
+    HrRig rig(db.programSettings());
+    rig.select(QStringLiteral("Pop Ana"));
+    rig.form->Button3Click();
+    QVERIFY(!holders::byCard(myc, QStringLiteral("K1")));
+    QVERIFY(!holders::byCard(myc, QStringLiteral("C1")));
+    QVERIFY(!holders::byLogin(myc, QStringLiteral("ana"), QStringLiteral("pw")));
+}
+
+void tst_holders::emptyListChangesNothing()
+{
+    TestDb db(QStringLiteral("hr_empty"));
+    db.addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("pw"), QStringLiteral("C1"));
+    HrRig rig(db.programSettings());
+    rig.form->Edit1->setText(QStringLiteral("nobody"));
+    QCOMPARE(rig.form->list()->rowCount(), 0);
+
+    rig.form->Button2Click();
+    QCOMPARE(rig.form->editRowId(), 0);
+    QVERIFY(rig.form->Edit2->text().isEmpty());
+    rig.form->Edit2->setText(QStringLiteral("Changed"));
+    rig.form->Button5Click();
+    rig.form->Button3Click();
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")), QStringList{QStringLiteral("Blocam cardul ")});
+    QCOMPARE(db.value(QStringLiteral("SELECT CONCAT_WS('|',nume,cod2) FROM cards")).toString(),
+             QStringLiteral("Pop Ana|C1"));
+    QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM cards")).toInt(), 1);
+}
+
+void tst_holders::activationResetsTheForm()
+{
+    TestDb db(QStringLiteral("hr_activate"));
+    db.addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("pw"), QStringLiteral("C1"));
+    HrRig rig(db.programSettings());
+    QVERIFY(rig.form->MyConnection1().isOpen());
+    rig.form->Button1Click();
+    rig.form->GroupBox1->move(200, 200);
+    rig.form->Edit8->setText(QStringLiteral("C"));
+    rig.form->Button4Click();
+    QVERIFY(!rig.form->isVisible());
+    QVERIFY(!rig.form->MyConnection1().isOpen());
+    QCOMPARE(rig.form->list()->rowCount(), 0);
+
+    db.addHolder(QStringLiteral("Ion Dan"), QStringLiteral("dan"), QStringLiteral("pw"), QStringLiteral("C2"));
+    rig.form->show();
+    QVERIFY(rig.form->MyConnection1().isOpen());
+    QCOMPARE(rig.names(), (QStringList{QStringLiteral("Ion Dan"), QStringLiteral("Pop Ana")})); // filters kept
+    QCOMPARE(rig.form->editMode(), QString());
+    QCOMPARE(rig.form->GroupBox1->pos(), QPoint(8, 8));
+    QVERIFY(!rig.form->GroupBox1->isVisible());
+    QCOMPARE(rig.form->focusWidget(), rig.form->Edit1);
+}
+
+QTEST_MAIN(tst_holders)
+#include "tst_holders.moc"
