@@ -28,6 +28,24 @@ SQL
 
 export PRANDIX_TEST_DB_HOST=127.0.0.1 PRANDIX_TEST_DB_PORT=$port PRANDIX_TEST_DB_USER=prandix_test
 export PRANDIX_TEST_DB_PASSWORD=$password
+
+# A certificate authority and a server certificate for the local SMTP servers the mail tests start
+# (each test process starts its own, on a free port, and stops it when it ends), and an unrelated
+# CA that must not be trusted.
+smtpdir="$build/test-smtp"
+rm -rf "$smtpdir"
+mkdir -p "$smtpdir"
+(
+  cd "$smtpdir"
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=prandix test CA" -keyout ca.key -out ca.pem
+  openssl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" -keyout server.key -out server.csr
+  printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' > server.ext
+  openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -extfile server.ext -out server.pem
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=unrelated CA" -keyout wrong-ca.key -out wrong-ca.pem
+) >"$smtpdir/openssl.log" 2>&1 || { cat "$smtpdir/openssl.log" >&2; exit 1; }
+export PRANDIX_TEST_SMTP_CA="$smtpdir/ca.pem" PRANDIX_TEST_SMTP_WRONG_CA="$smtpdir/wrong-ca.pem"
+export PRANDIX_TEST_SMTP_CERT="$smtpdir/server.pem" PRANDIX_TEST_SMTP_KEY="$smtpdir/server.key"
+export PRANDIX_TEST_SMTP_SCRIPT="$root/tests/support/smtp_server.py"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" "$@"

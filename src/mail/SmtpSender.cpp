@@ -42,7 +42,7 @@ QByteArray rfc5322Date(const QDateTime &when)
 // The server's replies, seen through libcurl's debug hook; only incoming lines are looked at, so
 // nothing the client sends (the login) is ever kept.
 struct Transcript {
-    QByteArray lastReply;
+    QByteArray lastRefusal; // the last 4xx or 5xx reply
 };
 
 int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
@@ -50,8 +50,8 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     if (type != CURLINFO_HEADER_IN)
         return 0;
     const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
-    if (!line.isEmpty())
-        static_cast<Transcript *>(user)->lastReply = line;
+    if (line.startsWith('4') || line.startsWith('5'))
+        static_cast<Transcript *>(user)->lastRefusal = line;
     return 0;
 }
 
@@ -184,7 +184,7 @@ void SmtpSender::send(const MailMessage &message)
     if (!detail.isEmpty() && detail != QString::fromUtf8(curl_easy_strerror(rc)))
         text += QStringLiteral(" (%1)").arg(detail);
     // A refusal in the SMTP dialogue: the server's own words say why.
-    if (transcript.lastReply.startsWith('4') || transcript.lastReply.startsWith('5'))
-        text += QStringLiteral("\nServerul %1 a raspuns: %2").arg(m_settings.host, QString::fromUtf8(transcript.lastReply));
+    if (!transcript.lastRefusal.isEmpty())
+        text += QStringLiteral("\nServerul %1 a raspuns: %2").arg(m_settings.host, QString::fromUtf8(transcript.lastRefusal));
     throw AppError(text);
 }

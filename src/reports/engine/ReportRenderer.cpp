@@ -6,6 +6,8 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+#include <cmath>
+
 namespace report {
 
 namespace {
@@ -148,11 +150,18 @@ private:
             return *it;
         const Dataset &rows = m_data.master;
         const int col = rows.column(name);
+        // Compensated (Neumaier) summation: thousands of amounts in cents add up without the
+        // rounding noise a plain running sum shows in the last printed digits.
         double s = 0;
-        for (int i = 0; i < rows.size(); ++i)
-            s += rows.value(i, col).toDouble();
-        m_sums.insert(name, s);
-        return s;
+        double c = 0;
+        for (int i = 0; i < rows.size(); ++i) {
+            const double v = rows.value(i, col).toDouble();
+            const double t = s + v;
+            c += std::fabs(s) >= std::fabs(v) ? (s - t) + v : (v - t) + s;
+            s = t;
+        }
+        m_sums.insert(name, s + c);
+        return s + c;
     }
 
     const ReportTemplate &m_t;
