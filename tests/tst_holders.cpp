@@ -1,3 +1,4 @@
+#include "context/AppError.h"
 #include "data/HolderLookup.h"
 #include "holders/HolderListModel.h"
 #include "holders/Thr.h"
@@ -67,6 +68,7 @@ private slots:
     void blockingStopsEveryCardAndLogin();
     void emptyListChangesNothing();
     void activationResetsTheForm();
+    void listSurvivesADroppedConnection();
 };
 
 void tst_holders::listAndFilters()
@@ -327,6 +329,23 @@ void tst_holders::activationResetsTheForm()
     QCOMPARE(rig.form->GroupBox1->pos(), QPoint(8, 8));
     QVERIFY(!rig.form->GroupBox1->isVisible());
     QCOMPARE(rig.form->focusWidget(), rig.form->Edit1);
+}
+
+void tst_holders::listSurvivesADroppedConnection()
+{
+    TestDb db(QStringLiteral("hr_gone"));
+    db.addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("pw"), QStringLiteral("C1"));
+    HrRig rig(db.programSettings());
+    const int id = rig.form->MyConnection1().select(QStringLiteral("SELECT CONNECTION_ID()")).first().value(0).toInt();
+    db.exec(QStringLiteral("KILL %1").arg(id));
+    rig.form->Edit1->setText(QStringLiteral("Pop"));
+    QCOMPARE(rig.names(), QStringList{QStringLiteral("Pop Ana")});
+
+    // A missing table is an error for the caller, the list as it was.
+    db.exec(QStringLiteral("RENAME TABLE cards TO cards_away"));
+    QVERIFY_THROWS_EXCEPTION(AppError, rig.form->Edit1->setText(QStringLiteral("Po")));
+    QCOMPARE(rig.names(), QStringList{QStringLiteral("Pop Ana")});
+    db.exec(QStringLiteral("RENAME TABLE cards_away TO cards"));
 }
 
 QTEST_MAIN(tst_holders)

@@ -1,7 +1,6 @@
 #include "holders/HolderListModel.h"
 
 #include <QColor>
-#include <QSqlRecord>
 
 namespace {
 
@@ -12,32 +11,10 @@ const QString kMask = QStringLiteral("••••••");
 
 HolderListModel::HolderListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-void HolderListModel::setRows(const Rows &rows)
+void HolderListModel::setRows(QList<HolderListRow> rows)
 {
-    QList<HolderListRow> list;
-    list.reserve(rows.size());
-    if (!rows.isEmpty()) {
-        // The positions of the columns are looked up once, not per row.
-        const QSqlRecord &first = rows.first();
-        const int id = first.indexOf(QStringLiteral("row_id"));
-        int at[ColumnCount];
-        for (int c = 0; c < ColumnCount; ++c)
-            at[c] = first.indexOf(QString::fromLatin1(kColumnNames[c]));
-        for (const QSqlRecord &r : rows) {
-            HolderListRow h;
-            h.rowId = r.value(id).toInt();
-            h.nume = r.value(at[Nume]).toString();
-            h.cod2 = r.value(at[Cod2]).toString();
-            h.marca = r.value(at[Marca]).toString();
-            h.snume = r.value(at[Snume]).toString();
-            h.spass = r.value(at[Spass]).toString();
-            h.email = r.value(at[Email]).toString();
-            h.codcard = r.value(at[Codcard]).toString();
-            list.append(std::move(h));
-        }
-    }
     beginResetModel();
-    m_rows = std::move(list);
+    m_rows = std::move(rows);
     endResetModel();
 }
 

@@ -1,25 +1,12 @@
 #pragma once
 
-#include "data/OrderConnection.h"
+#include "holders/HolderList.h"
 
 #include <QAbstractTableModel>
 #include <QList>
-#include <QString>
 
-// One card holder as the administration lists it.
-struct HolderListRow {
-    qint32 rowId = 0;
-    QString nume;
-    QString cod2;
-    QString marca;
-    QString snume;
-    QString spass;
-    QString email;
-    QString codcard;
-};
-
-// The card holder list behind the administration grid: built once per reload from the rows of
-// the list statement. Passwords never reach the screen through it.
+// The card holder list behind the administration grid, replaced whole on every reload.
+// Passwords never reach the screen through it.
 class HolderListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -27,8 +14,7 @@ public:
 
     explicit HolderListModel(QObject *parent = nullptr);
 
-    // Replaces the list with ROWS of the list statement.
-    void setRows(const Rows &rows);
+    void setRows(QList<HolderListRow> rows);
     const QList<HolderListRow> &holders() const { return m_rows; }
     // The row showing holder ROWID, or -1.
     int rowOf(qint32 rowId) const;

@@ -27,11 +27,6 @@ void setInk(QWidget *w, const QColor &colour)
     w->setPalette(p);
 }
 
-QString contains(const QString &text)
-{
-    return QLatin1Char('%') + text + QLatin1Char('%');
-}
-
 } // namespace
 
 Thr::Thr(LoginContext &, const Settings &settings, const Platform &platform, QWidget *parent)
@@ -198,7 +193,7 @@ void Thr::reload(qint32 prefer)
 {
     const int row = currentRow();
     const qint32 keep = prefer != 0 ? prefer : row >= 0 ? m_list->holders().at(row).rowId : 0;
-    m_list->setRows(m_db->select(sql::holderList, {{"nn", contains(Edit1->text())}, {"cc", contains(Edit8->text())}}));
+    m_list->setRows(holderlist::read(*m_db, Edit1->text(), Edit8->text()));
     // The holder just worked on stays current when the list still shows it.
     int current = m_list->rowOf(keep);
     if (current < 0 && m_list->rowCount() > 0)
