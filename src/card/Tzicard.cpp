@@ -115,16 +115,22 @@ void Tzicard::placeComponents()
     const int w = width();
     const int h = height();
     const int margin = 40;
-    Image1->move(margin, margin);
-    Image2->move(margin, margin + Image1->height() + 20);
-    Image7->move(margin, Image2->geometry().bottom() + 30);
+    const int promptRight = w - margin;
     Label2->move(w - margin - Label2->width(), 16);
     Image4->move(w - margin - Image4->width(), Label2->geometry().bottom() + 40);
-    const int promptRight = w - margin;
     Edit1->move(promptRight - Edit1->width(), h - 200);
     Label4->move(promptRight - Label4->width(), Edit1->y() - 20 - Label4->height());
     Label1->move(promptRight - Label1->width(), Label4->y() - 12 - Label1->height());
     Button1->move(w - margin - Button1->width(), h - margin - Button1->height());
+
+    // The pictures share the left column with what the prompts leave free, keeping their proportions.
+    const int column = std::clamp(std::min(Label1->x(), Image4->x()) - 2 * margin, 120, 460);
+    const auto place = [column](QLabel *picture, int y, double ratio) {
+        picture->setGeometry(40, y, column, int(column * ratio));
+    };
+    place(Image1, margin, 180.0 / 460);
+    place(Image2, Image1->geometry().bottom() + 20, 110.0 / 460);
+    place(Image7, Image2->geometry().bottom() + 30, 200.0 / 460);
 }
 
 void Tzicard::FormCreate()
