@@ -232,6 +232,7 @@ void tst_reportengine::pdfFileHasTextPagesAndProducer()
     const QString path = dir.filePath(QStringLiteral("list.pdf"));
     ReportData data = rows(100);
     data.master.append({QStringLiteral("Ciorbă de perișoare ȘȚ"), 99, 1.0});
+    data.master.append({QString(60, QLatin1Char('W')), 99, 0.0});
     const Document doc = layOut(listTemplate(), data);
     PdfInfo info;
     info.producer = QStringLiteral("prandix test");
@@ -249,6 +250,9 @@ void tst_reportengine::pdfFileHasTextPagesAndProducer()
     QVERIFY(pages.first().contains(QLatin1String("row000")));
     QVERIFY2(pages.last().contains(QStringLiteral("Ciorbă de perișoare ȘȚ")), qPrintable(pages.last()));
     QVERIFY(pages.last().contains(QLatin1String("Total =")));
+    // A value wider than its 40 mm is cut where its place ends.
+    QVERIFY(pages.last().contains(QString(8, QLatin1Char('W'))));
+    QVERIFY(!pages.last().contains(QString(30, QLatin1Char('W'))));
     QVERIFY(pages.last().contains(QLatin1String("11")));
     QVERIFY(pages[1].trimmed().endsWith(QLatin1String("2")));
 

@@ -46,7 +46,7 @@ Band totalsTitle()
 {
     Band b;
     b.height = 19;
-    b.text(QRectF(42, 1, 63, 5.5), literal(QStringLiteral("Raport comenzi 'online' ptr data de : ")), font(10));
+    b.text(QRectF(42, 1.5, 63, 5), literal(QStringLiteral("Raport comenzi 'online' ptr data de : ")), font(9));
     b.text(QRectF(105, 1, 40, 5.5), field(kPersons, QStringLiteral("data")), font(10, true));
     b.rule(7).rule(14);
     return b;
@@ -140,8 +140,8 @@ ReportTemplate frxReport2()
 
     Band title;
     title.height = 19;
-    title.text(QRectF(42, 1, 64, 5.5), literal(QStringLiteral("Raport comenzi 'cine-ce'/'online' ptr data de : ")),
-               font(10));
+    title.text(QRectF(42, 1.5, 64, 5), literal(QStringLiteral("Raport comenzi 'cine-ce'/'online' ptr data de : ")),
+               font(8));
     title.text(QRectF(106, 1, 40, 5.5), field(QStringLiteral("data")), font(10, true));
     title.rule(7).rule(14);
     const qreal h = 8.5;

@@ -2,11 +2,13 @@
 
 #include "reports/engine/ValueText.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
 #include <cmath>
+#include <optional>
 
 namespace report {
 
@@ -210,21 +212,30 @@ void paintPage(const Page &page, QPainter &painter, qreal dotsPerMm)
         painter.drawLine(r.from * dotsPerMm, r.to * dotsPerMm);
     }
     painter.setPen(Qt::black);
-    QFont font;
     Font current;
-    bool haveFont = false;
+    std::optional<QFontMetricsF> metrics;
     for (const PlacedText &t : page.texts) {
-        if (!haveFont || t.font.family != current.family || t.font.points != current.points
+        if (!metrics || t.font.family != current.family || t.font.points != current.points
             || t.font.bold != current.bold) {
-            font = QFont(t.font.family);
+            QFont font(t.font.family);
             font.setPointSizeF(t.font.points);
             font.setBold(t.font.bold);
             painter.setFont(font);
+            metrics.emplace(font, painter.device());
             current = t.font;
-            haveFont = true;
         }
+        const QRectF rect = dev(t.rect);
         const int flags = alignFlags(t.align) | Qt::AlignTop | (t.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-        painter.drawText(dev(t.rect), flags, t.text);
+        if (t.wrap) {
+            painter.drawText(rect, flags, t.text);
+            continue;
+        }
+        // A value wider than its place is cut at the place's edge, as far as it is seen; the
+        // text of the file then holds what the page shows.
+        QString text = t.text;
+        while (text.size() > 1 && metrics->horizontalAdvance(text) > rect.width())
+            text.chop(1);
+        painter.drawText(rect, flags, text);
     }
 }
 
