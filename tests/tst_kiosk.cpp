@@ -123,8 +123,10 @@ void tst_kiosk::enrollUntilSetting()
 {
     QCOMPARE(Settings::defaults().enrollUntil, QDate(2018, 12, 31));
     QTemporaryDir dir;
+    int files = 0;
+    // A new file each time: QSettings caches a file whose size and time did not change.
     const auto load = [&](const QByteArray &content) {
-        const QString file = dir.filePath(QStringLiteral("p.ini"));
+        const QString file = dir.filePath(QStringLiteral("p%1.ini").arg(++files));
         QFile f(file);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             qFatal("cannot write %s", qPrintable(file));

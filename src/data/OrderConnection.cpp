@@ -128,7 +128,7 @@ OrderConnection::Outcome OrderConnection::run(const QString &sql, Binds binds, Q
     return Outcome::Done;
 }
 
-Rows OrderConnection::select(const QString &sql, Binds binds)
+void OrderConnection::read(const QString &sql, Binds binds, const std::function<void(const QSqlQuery &)> &each)
 {
     QSqlQuery *query = nullptr;
     QString error;
@@ -143,10 +143,16 @@ Rows OrderConnection::select(const QString &sql, Binds binds)
             close();
         throw AppError(error);
     }
-    Rows rows;
+    // The rows are all on the client once the statement ran, so no row is handed over twice.
     while (query->next())
-        rows.append(query->record());
+        each(*query);
     query->finish();
+}
+
+Rows OrderConnection::select(const QString &sql, Binds binds)
+{
+    Rows rows;
+    read(sql, binds, [&rows](const QSqlQuery &q) { rows.append(q.record()); });
     return rows;
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -40,6 +41,8 @@ public:
 
     // Runs a statement that reads and returns all its rows. Throws AppError.
     Rows select(const QString &sql, Binds binds = {});
+    // The same, handing each row to EACH as it is read (no record per row: for long lists).
+    void read(const QString &sql, Binds binds, const std::function<void(const QSqlQuery &)> &each);
     // Runs a statement that changes data; returns the number of rows it changed. Throws AppError.
     int exec(const QString &sql, Binds binds = {});
     // The auto-increment key the last insert of this connection generated.
