@@ -99,12 +99,12 @@ void Trapoarte::buildLayout()
 {
     setFixedSize(751, 524);
 
-    Label1 = label(this, "Label1", QStringLiteral("Rapoarte"), QRect(16, 12, 90, 28));
+    Label1 = label(this, "Label1", QStringLiteral("Rapoarte"), QRect(16, 12, 110, 28));
     QFont big = Label1->font();
     big.setPointSize(14);
     big.setBold(true);
     Label1->setFont(big);
-    dt1 = picker(this, "dt1", QRect(110, 12, 140, 28));
+    dt1 = picker(this, "dt1", QRect(130, 12, 126, 28));
 
     GroupBox1 = group(this, "GroupBox1", QStringLiteral("liste"), QRect(16, 50, 240, 214));
     Button10 = button(GroupBox1, "Button10", QStringLiteral("email_3+2 liste"), QRect(10, 24, 220, 40));

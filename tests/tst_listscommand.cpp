@@ -1,0 +1,193 @@
+#include "reports/ListsCommand.h"
+#include "support/DailyListsFixture.h"
+#include "support/PdfTools.h"
+#include "support/ReportRecorders.h"
+#include "support/Scripted.h"
+#include "support/SmtpTestServer.h"
+#include "support/TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+namespace {
+
+const QDate kDay(2026, 12, 2);
+
+struct Result {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// A settings file for the command: the test database, a working folder and the mail account.
+QString writeSettings(const QTemporaryDir &dir, const TestDb &db, const MailSettings &mail)
+{
+    const QString path = dir.filePath(QStringLiteral("site.ini"));
+    QSettings ini(path, QSettings::IniFormat);
+    const DbSettings s = db.settings();
+    ini.setValue(QStringLiteral("orderdb/host"), s.host);
+    ini.setValue(QStringLiteral("orderdb/port"), s.port);
+    ini.setValue(QStringLiteral("orderdb/database"), s.database);
+    ini.setValue(QStringLiteral("orderdb/user"), s.user);
+    ini.setValue(QStringLiteral("orderdb/password"), s.password);
+    ini.setValue(QStringLiteral("paths/workdir"), dir.filePath(QStringLiteral("work")));
+    ini.setValue(QStringLiteral("site/code"), QStringLiteral("vesta1"));
+    ini.setValue(QStringLiteral("mail/host"), mail.host);
+    ini.setValue(QStringLiteral("mail/port"), mail.port);
+    ini.setValue(QStringLiteral("mail/user"), mail.user);
+    ini.setValue(QStringLiteral("mail/password"), mail.password);
+    ini.setValue(QStringLiteral("mail/from"), mail.from);
+    ini.setValue(QStringLiteral("mail/distributionList"), mail.distributionList);
+    ini.setValue(QStringLiteral("mail/caFile"), mail.caFile);
+    ini.sync();
+    return path;
+}
+
+Result run(const QStringList &arguments)
+{
+    // Qt asks for a private runtime folder even without a screen; give it one to keep stderr clean.
+    static QTemporaryDir runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(PRANDIX_LISTS_EXE), arguments);
+    Result r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.code = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+} // namespace
+
+class tst_listscommand : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void writesAndMailsTheLists();
+    void dayWithoutOrders();
+    void mailRefused();
+    void badArguments_data();
+    void badArguments();
+    void nextWorkingDayByDefault();
+
+private:
+    std::unique_ptr<TestDb> m_db;
+};
+
+void tst_listscommand::initTestCase()
+{
+    m_db = std::make_unique<TestDb>(QStringLiteral("listscmd"));
+    insertListsDay(*m_db, kDay);
+}
+
+void tst_listscommand::writesAndMailsTheLists()
+{
+    SmtpTestServer server;
+    QTemporaryDir dir;
+    const QString ini = writeSettings(dir, *m_db, server.settings());
+    const Result r = run({QStringLiteral("--config"), ini, QStringLiteral("--date"), QStringLiteral("02.12.2026")});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QString work = QDir::toNativeSeparators(dir.filePath(QStringLiteral("work")));
+    QCOMPARE(r.out, QStringLiteral("Lists for 02.12.2026\n"
+                                   "written: %1/total.pdf\n"
+                                   "written: %1/total_pefirme.pdf\n"
+                                   "written: %1/cinece.pdf\n"
+                                   "sent: Comenzi VESTA 1= Brenivo  ATENTIE 02.12.2026\n"
+                                   "to: orders@caterer.test, chef@caterer.test,boss@customer.test\n"
+                                   "attached: total.pdf\n"
+                                   "attached: total_pefirme.pdf\n"
+                                   "attached: cinece.pdf\n")
+                        .arg(work));
+    QCOMPARE(r.err, QString());
+    const QList<QJsonObject> mails = server.received();
+    QCOMPARE(mails.size(), 1);
+    QCOMPARE(mails.first()[QStringLiteral("subject")].toString(),
+             QStringLiteral("Comenzi VESTA 1= Brenivo  ATENTIE 02.12.2026"));
+    QCOMPARE(mails.first()[QStringLiteral("attachments")].toArray().size(), 3);
+    QVERIFY(pdftools::text(dir.filePath(QStringLiteral("work/cinece.pdf"))).contains(QLatin1String("Albu Ana")));
+}
+
+void tst_listscommand::dayWithoutOrders()
+{
+    SmtpTestServer server;
+    QTemporaryDir dir;
+    const QString ini = writeSettings(dir, *m_db, server.settings());
+    const Result r = run({QStringLiteral("--config"), ini, QStringLiteral("--date"), QStringLiteral("2026-12-03")});
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.startsWith(QLatin1String("Nu s-a trimis niciun e-mail: nicio lista pentru data de 03.12.2026")),
+             qPrintable(r.err));
+    QVERIFY(server.received().isEmpty());
+}
+
+void tst_listscommand::mailRefused()
+{
+    SmtpTestServer server;
+    QTemporaryDir dir;
+    MailSettings mail = server.settings();
+    mail.caFile = SmtpTestServer::wrongCaFile();
+    const QString ini = writeSettings(dir, *m_db, mail);
+    const Result r = run({QStringLiteral("--config"), ini, QStringLiteral("--date"), QStringLiteral("02.12.2026")});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.startsWith(QLatin1String("error: E-mailul nu a fost trimis (libcurl 60)")), qPrintable(r.err));
+    QVERIFY(r.out.contains(QLatin1String("written: ")));
+    QVERIFY(!r.out.contains(QLatin1String("sent: ")));
+    QVERIFY(!r.err.contains(mail.password));
+    QVERIFY(server.received().isEmpty());
+}
+
+void tst_listscommand::badArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("not a date") << QStringList{QStringLiteral("--date"), QStringLiteral("31.02.2026")}
+                                << "error: --date 31.02.2026: not a date";
+    QTest::newRow("missing settings file") << QStringList{QStringLiteral("--config"), QStringLiteral("/nonexistent.ini")}
+                                           << "error: Settings file not found: /nonexistent.ini";
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--send-now")} << "Unknown option 'send-now'.";
+}
+
+void tst_listscommand::badArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    const Result r = run(arguments);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.startsWith(error), qPrintable(r.err));
+}
+
+void tst_listscommand::nextWorkingDayByDefault()
+{
+    // Run on a Friday, the command mails Monday's lists.
+    TestDb db(QStringLiteral("listscmd_default"));
+    insertListsDay(db, QDate(2026, 12, 7));
+    QTemporaryDir dir;
+    MailSettings mail;
+    mail.from = QStringLiteral("no-reply@canteen.test");
+    mail.distributionList = QStringLiteral("orders@caterer.test");
+    const QString ini = writeSettings(dir, db, mail);
+    RecordingMailSender sender;
+    FixedClock friday(QDateTime(QDate(2026, 12, 4), QTime(16, 0)));
+    QString out;
+    QString err;
+    QTextStream o(&out);
+    QTextStream e(&err);
+    const int code = runListsCommand({QStringLiteral("prandix-lists"), QStringLiteral("--config"), ini}, o, e, friday,
+                                     &sender);
+    QVERIFY2(code == 0, qPrintable(err));
+    QVERIFY(out.startsWith(QLatin1String("Lists for 07.12.2026\n")));
+    QCOMPARE(sender.sent.size(), 1);
+    QCOMPARE(sender.sent.first().subject, QStringLiteral("Comenzi VESTA 1= Brenivo  ATENTIE 07.12.2026"));
+}
+
+QTEST_MAIN(tst_listscommand)
+#include "tst_listscommand.moc"
