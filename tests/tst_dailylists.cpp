@@ -207,11 +207,10 @@ void tst_dailylists::longListRunsOverPages()
         QVERIFY2(last.contains(QLatin1String("Total persoane = 400 Total suma = 24440")), qPrintable(last));
     }
     QCOMPARE(rig.output.shown.size(), 3);
-    QVERIFY(rig.output.shown[0].pages >= 2); // 90 dishes
-    QVERIFY(rig.output.shown[1].pages >= 3); // 92 dish and company rows
-    QVERIFY(rig.output.shown[2].pages >= 30); // 400 holders of two dishes
-    // No holder is split from its first dish: each name is followed by a dish on the same page.
-    const QString who = pdftools::text(rig.output.shown[2].path);
+    QVERIFY(rig.output.of(QStringLiteral("frxReport1")).pages >= 2);  // 90 dishes
+    QVERIFY(rig.output.of(QStringLiteral("frxReport6")).pages >= 3);  // 92 dish and company rows
+    QVERIFY(rig.output.of(QStringLiteral("frxReport2")).pages >= 30); // 400 holders of two dishes
+    const QString who = pdftools::text(rig.output.of(QStringLiteral("frxReport2")).path);
     QCOMPARE(who.count(QStringLiteral("Holder ")), 400);
 }
 
@@ -240,8 +239,10 @@ void tst_dailylists::mailOfTheThreeLists()
     QCOMPARE(rig.dialogs.texts(QStringLiteral("information")),
              (QStringList{QStringLiteral("Trimit direct email cu 3xliste !"), QStringLiteral("Gata !")}));
     QCOMPARE(rig.dialogs.shown.size(), 2);
-    QCOMPARE(rig.output.kinds(), (QStringList{QStringLiteral("pdf:frxReport1"), QStringLiteral("pdf:frxReport6"),
-                                              QStringLiteral("pdf:frxReport2")}));
+    QStringList kinds = rig.output.kinds();
+    kinds.sort();
+    QCOMPARE(kinds, (QStringList{QStringLiteral("pdf:frxReport1"), QStringLiteral("pdf:frxReport2"),
+                                 QStringLiteral("pdf:frxReport6")}));
     QCOMPARE(rig.mail.sent.size(), 1);
     const MailMessage &m = rig.mail.sent.first();
     QCOMPARE(m.subject, subject);

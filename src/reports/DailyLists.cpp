@@ -12,7 +12,10 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <exception>
+#include <future>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -128,25 +131,50 @@ bool DailyLists::madeFor(List list, const QDate &day) const
 
 DailyLists::Plan DailyLists::writeAll(const QDate &day, const QDateTime &printedAt)
 {
-    Plan plan;
-    plan.day = day;
-    m_db.open();
-    // Disconnected at the end, also when a statement fails.
-    const std::unique_ptr<OrderConnection, void (*)(OrderConnection *)> closer(&m_db,
-                                                                              [](OrderConnection *c) { c->close(); });
-    for (List list : kAll) {
-        const Loaded loaded = load(list, day, printedAt);
-        const QString file = path(list);
-        if (!loaded.hasRows) {
-            plan.leftOut.append({fileName(list), QStringLiteral("nu sunt comenzi")});
-            continue;
-        }
+    // Per list: empty (not made), "" (written) or the reason it could not be written.
+    std::optional<QString> outcome[3];
+    const auto writeList = [this, &day](List list, const Loaded &loaded) -> QString {
         try {
             write(list, document(list, loaded.data), day);
-            plan.written.append(file);
-            plan.attach.append(file);
+            return QString();
         } catch (const AppError &e) {
-            plan.leftOut.append({fileName(list), QStringLiteral("nu a putut fi scris: %1").arg(e.text())});
+            return e.text();
+        } catch (const std::exception &e) {
+            return QString::fromLocal8Bit(e.what());
+        }
+    };
+    {
+        path(List::WhoWhat); // the working folder, made here rather than on the second thread
+        m_db.open();
+        // Disconnected at the end, also when a statement fails.
+        const std::unique_ptr<OrderConnection, void (*)(OrderConnection *)> closer(
+            &m_db, [](OrderConnection *c) { c->close(); });
+        // The who/what list has by far the most pages: it is read first and drawn on a second core
+        // while the two totals lists are read and drawn here.
+        const Loaded who = load(List::WhoWhat, day, printedAt);
+        std::future<QString> whoFile;
+        if (who.hasRows)
+            whoFile = std::async(std::launch::async, writeList, List::WhoWhat, std::cref(who));
+        for (List list : {List::TotalPerDish, List::TotalPerCompany}) {
+            const Loaded loaded = load(list, day, printedAt);
+            if (loaded.hasRows)
+                outcome[int(list)] = writeList(list, loaded);
+        }
+        if (whoFile.valid())
+            outcome[int(List::WhoWhat)] = whoFile.get();
+    }
+
+    Plan plan;
+    plan.day = day;
+    for (List list : kAll) {
+        const std::optional<QString> &o = outcome[int(list)];
+        if (!o)
+            plan.leftOut.append({fileName(list), QStringLiteral("nu sunt comenzi")});
+        else if (!o->isEmpty())
+            plan.leftOut.append({fileName(list), QStringLiteral("nu a putut fi scris: %1").arg(*o)});
+        else {
+            plan.written.append(path(list));
+            plan.attach.append(path(list));
         }
     }
     return plan;

@@ -56,7 +56,8 @@ public:
     bool madeFor(List list, const QDate &day) const;
 
     // Reads and writes all three lists for DAY (connecting and disconnecting), without preview;
-    // a list without rows, or one that cannot be written, is left out of the mail.
+    // a list without rows, or one that cannot be written, is left out of the mail. The output's
+    // exportPdf is called from a second thread for one of the lists.
     Plan writeAll(const QDate &day, const QDateTime &printedAt);
     // The files of the three lists as they stand, keeping only those made for DAY.
     Plan existingFor(const QDate &day) const;

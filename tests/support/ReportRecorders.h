@@ -6,6 +6,7 @@
 #include "reports/engine/ReportOutput.h"
 
 #include <QList>
+#include <QMutex>
 #include <QString>
 
 // Report output that records previews and prints instead of opening dialogs, and writes real
@@ -35,7 +36,18 @@ public:
         if (failExport)
             throw AppError(QStringLiteral("disk full"));
         report::writePdf(doc, path, info);
+        // The lists mail writes one of its files on a second thread.
+        const QMutexLocker lock(&m_mutex);
         shown.append({QStringLiteral("pdf"), doc.name, doc.pageCount(), path});
+    }
+    // The record of the template NAME (the first one).
+    Shown of(const QString &name) const
+    {
+        for (const Shown &s : shown) {
+            if (s.name == name)
+                return s;
+        }
+        return Shown();
     }
     QStringList kinds() const
     {
@@ -44,6 +56,9 @@ public:
             list.append(s.kind + QLatin1Char(':') + s.name);
         return list;
     }
+
+private:
+    QMutex m_mutex;
 };
 
 // Mail sender that keeps the messages (or fails with a text).

@@ -16,7 +16,8 @@ public:
     virtual void preview(QWidget *parent, const Document &doc) = 0;
     // The print dialog (default printer preset), then the printer; false when cancelled.
     virtual bool print(QWidget *parent, const Document &doc) = 0;
-    // A PDF file at PATH. Throws AppError when it cannot be written.
+    // A PDF file at PATH. Throws AppError when it cannot be written. May be called from two
+    // threads at once, for different files.
     virtual void exportPdf(const Document &doc, const QString &path, const PdfInfo &info) = 0;
 };
 

@@ -200,53 +200,122 @@ Document layOut(const ReportTemplate &tmpl, const ReportData &data)
     return Layouter(tmpl, data).run();
 }
 
-void paintPage(const Page &page, QPainter &painter, qreal dotsPerMm)
-{
-    const auto dev = [dotsPerMm](const QRectF &r) {
-        return QRectF(r.x() * dotsPerMm, r.y() * dotsPerMm, r.width() * dotsPerMm, r.height() * dotsPerMm);
-    };
-    for (const PlacedRule &r : page.rules) {
-        QPen pen(Qt::black);
-        pen.setWidthF(r.width * dotsPerMm);
-        painter.setPen(pen);
-        painter.drawLine(r.from * dotsPerMm, r.to * dotsPerMm);
-    }
-    painter.setPen(Qt::black);
-    Font current;
-    std::optional<QFontMetricsF> metrics;
-    for (const PlacedText &t : page.texts) {
-        if (!metrics || t.font.family != current.family || t.font.points != current.points
-            || t.font.bold != current.bold) {
-            QFont font(t.font.family);
-            font.setPointSizeF(t.font.points);
-            font.setBold(t.font.bold);
-            painter.setFont(font);
-            metrics.emplace(font, painter.device());
-            current = t.font;
+namespace {
+
+// Paints pages; fonts, their metrics and the widths of texts seen before are kept from page to
+// page (a list repeats its prices, quantities and dish names many times).
+class PagePainter {
+public:
+    PagePainter(QPainter &painter, qreal dotsPerMm) : m_painter(painter), m_dotsPerMm(dotsPerMm) {}
+
+    void paint(const Page &page)
+    {
+        for (const PlacedRule &r : page.rules) {
+            QPen pen(Qt::black);
+            pen.setWidthF(r.width * m_dotsPerMm);
+            m_painter.setPen(pen);
+            m_painter.drawLine(r.from * m_dotsPerMm, r.to * m_dotsPerMm);
         }
+        m_painter.setPen(Qt::black);
+        m_current = -1;
+        for (const PlacedText &t : page.texts)
+            paint(t);
+    }
+
+private:
+    struct FontState {
+        Font font;
+        QFont qfont;
+        std::optional<QFontMetricsF> metrics;
+        QHash<QString, qreal> widths;
+    };
+
+    QRectF dev(const QRectF &r) const
+    {
+        return QRectF(r.x() * m_dotsPerMm, r.y() * m_dotsPerMm, r.width() * m_dotsPerMm, r.height() * m_dotsPerMm);
+    }
+
+    FontState &use(const Font &f)
+    {
+        int index = -1;
+        for (int i = 0; i < m_fonts.size(); ++i) {
+            const Font &k = m_fonts[i].font;
+            if (k.family == f.family && k.points == f.points && k.bold == f.bold)
+                index = i;
+        }
+        if (index < 0) {
+            FontState state;
+            state.font = f;
+            state.qfont = QFont(f.family);
+            state.qfont.setPointSizeF(f.points);
+            state.qfont.setBold(f.bold);
+            state.metrics.emplace(state.qfont, m_painter.device());
+            m_fonts.append(std::move(state));
+            index = int(m_fonts.size()) - 1;
+        }
+        if (index != m_current) {
+            m_painter.setFont(m_fonts[index].qfont);
+            m_current = index;
+        }
+        return m_fonts[index];
+    }
+
+    qreal width(FontState &f, const QString &text)
+    {
+        auto it = f.widths.constFind(text);
+        if (it != f.widths.constEnd())
+            return *it;
+        const qreal w = f.metrics->horizontalAdvance(text);
+        f.widths.insert(text, w);
+        return w;
+    }
+
+    void paint(const PlacedText &t)
+    {
+        FontState &f = use(t.font);
         const QRectF rect = dev(t.rect);
-        const int flags = alignFlags(t.align) | Qt::AlignTop | (t.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
         if (t.wrap) {
-            painter.drawText(rect, flags, t.text);
-            continue;
+            m_painter.drawText(rect, alignFlags(t.align) | Qt::AlignTop | Qt::TextWordWrap, t.text);
+            return;
         }
         // A value wider than its place is cut at the place's edge, as far as it is seen; the
         // text of the file then holds what the page shows.
         QString text = t.text;
-        while (text.size() > 1 && metrics->horizontalAdvance(text) > rect.width())
+        qreal w = width(f, text);
+        while (text.size() > 1 && w > rect.width()) {
             text.chop(1);
-        painter.drawText(rect, flags, text);
+            w = f.metrics->horizontalAdvance(text);
+        }
+        // One line placed by hand from its measured width: much cheaper than a text layout.
+        qreal x = rect.left();
+        if (t.align == Align::Right)
+            x = rect.right() - w;
+        else if (t.align == Align::Center)
+            x = rect.left() + (rect.width() - w) / 2;
+        m_painter.drawText(QPointF(x, rect.top() + f.metrics->ascent()), text);
     }
+
+    QPainter &m_painter;
+    qreal m_dotsPerMm;
+    QList<FontState> m_fonts;
+    int m_current = -1;
+};
+
+} // namespace
+
+void paintPage(const Page &page, QPainter &painter, qreal dotsPerMm)
+{
+    PagePainter(painter, dotsPerMm).paint(page);
 }
 
 void paint(const Document &doc, QPagedPaintDevice &device, QPainter &painter)
 {
     // Millimetres to device units, from the device's own resolution.
-    const qreal dotsPerMm = device.logicalDpiX() / 25.4;
+    PagePainter pages(painter, device.logicalDpiX() / 25.4);
     for (int i = 0; i < doc.pages.size(); ++i) {
         if (i > 0)
             device.newPage();
-        paintPage(doc.pages[i], painter, dotsPerMm);
+        pages.paint(doc.pages[i]);
     }
 }
 
