@@ -4,11 +4,19 @@
 #include "reports/engine/ValueText.h"
 #include "support/PdfTools.h"
 
+#include "reports/engine/ReportOutput.h"
+
+#include <QApplication>
 #include <QFontInfo>
-#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace report;
 
@@ -90,6 +98,8 @@ private slots:
     void pdfFileHasTextPagesAndProducer();
     void pdfCannotBeWritten();
     void fontsHaveGlyphs();
+    void previewShowsEveryPage();
+    void printGoesThroughThePrintDialog();
 };
 
 void tst_reportengine::valueText_data()
@@ -283,6 +293,50 @@ void tst_reportengine::fontsHaveGlyphs()
     QVERIFY(raw.isValid());
     for (const QChar c : QStringLiteral("AZaz09ăâîșțĂÂÎȘȚ"))
         QVERIFY2(raw.supportsCharacter(c), qPrintable(QFontInfo(arial).family() + QLatin1Char(' ') + c));
+}
+
+void tst_reportengine::previewShowsEveryPage()
+{
+    const Document doc = layOut(listTemplate(), rows(100));
+    int shownPages = -1;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto *widget = dialog->findChild<QPrintPreviewWidget *>();
+        QVERIFY(widget);
+        widget->updatePreview();
+        shownPages = widget->pageCount();
+        dialog->reject();
+    });
+    QtReportOutput().preview(nullptr, doc);
+    QCOMPARE(shownPages, doc.pageCount());
+}
+
+void tst_reportengine::printGoesThroughThePrintDialog()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+    const Document doc = layOut(listTemplate(), rows(100));
+
+    // Cancelled: nothing printed.
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    QVERIFY(!QtReportOutput().print(nullptr, doc));
+
+    // Accepted: the pages go to the printer (a PDF file here, as no printer is installed).
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        // The dialog takes its choices from its fields when accepted: print to file, this file.
+        auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        QVERIFY(file);
+        file->setText(path);
+        dialog->accept();
+    });
+    QVERIFY(QtReportOutput().print(nullptr, doc));
+    QCOMPARE(pdftools::info(path, QStringLiteral("Pages")), QString::number(doc.pageCount()));
+    const QString text = pdftools::text(path);
+    QVERIFY(text.contains(QLatin1String("Title of the list")));
+    QVERIFY(text.contains(QLatin1String("row099")));
 }
 
 QTEST_MAIN(tst_reportengine)

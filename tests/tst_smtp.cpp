@@ -52,6 +52,7 @@ private slots:
     void refusals();
     void missingAttachmentIsNamed();
     void settingsMustNameServerAndSender();
+    void mailSettingsFromTheSettingsFile();
 };
 
 void tst_smtp::recipientsAndContentTypes()
@@ -201,6 +202,44 @@ void tst_smtp::settingsMustNameServerAndSender()
     settings.from = QStringLiteral("no-reply@canteen.test");
     SmtpSender sender(settings);
     QVERIFY_THROWS_EXCEPTION(AppError, sender.send(reportmail::message(settings, QStringLiteral("x"), QString(), {})));
+}
+
+void tst_smtp::mailSettingsFromTheSettingsFile()
+{
+    const MailSettings d = Settings::defaults().mail;
+    QCOMPARE(d.port, 587);
+    QCOMPARE(d.fromName, QStringLiteral("Corvisan Software"));
+    QVERIFY(!d.password.isEmpty()); // the built-in account password, to be replaced per site
+    QVERIFY(d.host.isEmpty());
+    QVERIFY(d.caFile.isEmpty());
+
+    QTemporaryDir dir;
+    const QString file = write(dir, QStringLiteral("site.ini"),
+                               "[mail]\nhost=smtp.example.test\nport=2525\nuser=reports@example.test\n"
+                               "password=\"s;ecret\"\nfrom=no-reply@example.test\n"
+                               "serviceMailbox=service@example.test\n"
+                               "distributionList=\"a@example.test, b@example.test\"\ncaFile=/etc/ssl/site-ca.pem\n");
+    const MailSettings m = Settings::load(file).mail;
+    QCOMPARE(m.host, QStringLiteral("smtp.example.test"));
+    QCOMPARE(m.port, 2525);
+    QCOMPARE(m.user, QStringLiteral("reports@example.test"));
+    QCOMPARE(m.password, QStringLiteral("s;ecret"));
+    QCOMPARE(m.from, QStringLiteral("no-reply@example.test"));
+    QCOMPARE(m.fromName, QStringLiteral("Corvisan Software"));
+    QCOMPARE(m.serviceMailbox, QStringLiteral("service@example.test"));
+    QCOMPARE(reportmail::recipients(m.distributionList),
+             (QStringList{QStringLiteral("a@example.test"), QStringLiteral("b@example.test")}));
+    QCOMPARE(m.caFile, QStringLiteral("/etc/ssl/site-ca.pem"));
+
+    // Written without quotes, the list's commas still separate its addresses.
+    const QString unquoted = write(dir, QStringLiteral("list.ini"),
+                                   "[mail]\ndistributionList=a@example.test, b@example.test,c@example.test\n");
+    QCOMPARE(reportmail::recipients(Settings::load(unquoted).mail.distributionList),
+             (QStringList{QStringLiteral("a@example.test"), QStringLiteral("b@example.test"),
+                          QStringLiteral("c@example.test")}));
+
+    const QString bad = write(dir, QStringLiteral("bad.ini"), "[mail]\nport=smtp\n");
+    QVERIFY_THROWS_EXCEPTION(AppError, Settings::load(bad));
 }
 
 QTEST_GUILESS_MAIN(tst_smtp)

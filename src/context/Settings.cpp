@@ -119,7 +119,10 @@ Settings Settings::load(const QString &file)
     }
     for (const MailKey &k : kMailKeys) {
         const QString key = QStringLiteral("mail/") + QLatin1String(k.name);
-        s.mail.*k.field = ini.value(key, s.mail.*k.field).toString();
+        // An address list written without quotes comes back as a list: its commas were separators.
+        const QVariant value = ini.value(key, s.mail.*k.field);
+        s.mail.*k.field = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral(", "))
+                                                                   : value.toString();
     }
     const int mailPort = ini.value(QStringLiteral("mail/port"), s.mail.port).toInt(&ok);
     if (!ok || mailPort <= 0 || mailPort > 65535)
