@@ -94,6 +94,7 @@ private slots:
     void listRunsOverPages_data();
     void listRunsOverPages();
     void groupsHaveHeaderAndFooter();
+    void groupHeaderStaysWithItsFirstRow();
     void labelSheetFillsColumnsTopToBottom();
     void pdfFileHasTextPagesAndProducer();
     void pdfCannotBeWritten();
@@ -206,6 +207,29 @@ void tst_reportengine::groupsHaveHeaderAndFooter()
     }
     QVERIFY(second);
     QVERIFY(qAbs(second->rect.top() - (10 + 52)) < 1e-6);
+}
+
+void tst_reportengine::groupHeaderStaysWithItsFirstRow()
+{
+    ReportTemplate t = listTemplate();
+    t.groupField = QStringLiteral("grp");
+    Band header;
+    header.height = 6;
+    header.text(QRectF(4, 0, 40, 5), literal(QStringLiteral("header")));
+    t.groupHeader = header;
+    Band footer;
+    footer.height = 2;
+    t.groupFooter = footer;
+    // Groups of 4 rows take 6 + 24 + 2 = 32 mm: with 253.4 mm to a page and a 19 mm title, the
+    // eighth header would have room (19 + 7*32 + 6 = 249) but its first row has not.
+    const Document doc = layOut(t, rows(80));
+    QVERIFY(doc.pageCount() > 1);
+    for (const Page &page : doc.pages) {
+        const QStringList texts = textsOf(page);
+        const qsizetype last = texts.lastIndexOf(QStringLiteral("header"));
+        QVERIFY(last < 0 || (last + 1 < texts.size() && texts[last + 1].startsWith(QLatin1String("row"))));
+    }
+    QCOMPARE(textsOf(doc.pages[0]).count(QStringLiteral("header")), 7);
 }
 
 void tst_reportengine::labelSheetFillsColumnsTopToBottom()

@@ -53,8 +53,15 @@ public:
                 place(*m_t.groupFooter, false);
             }
             m_row = i;
-            if (groupStarts && m_t.groupHeader)
+            if (groupStarts && m_t.groupHeader) {
+                // A group's header stays with its first row: a name at the foot of a page with
+                // its dishes on the next would be read as nobody's.
+                const qreal first = m_t.groupHeader->height + (m_t.master ? m_t.master->height : 0)
+                    + (m_t.detail ? m_t.detail->height : 0);
+                if (!fits(first))
+                    breakColumn();
                 place(*m_t.groupHeader, false);
+            }
             if (m_t.master)
                 place(*m_t.master, false);
             if (m_t.detail)
@@ -89,17 +96,31 @@ private:
             put(*m_t.pageFooter, m_left, m_bottom - m_footerHeight, m_width);
     }
 
+    // Whether HEIGHT mm still fit below the cursor (always, at the top of a column).
+    bool fits(qreal height) const
+    {
+        return height <= 0 || m_y + height <= m_bottom - m_footerHeight + 1e-6 || m_y <= m_columnTop + 1e-6;
+    }
+
+    // Goes on at the top of the next column, or of a new page.
+    void breakColumn()
+    {
+        if (m_column + 1 < m_columns) {
+            ++m_column;
+            m_y = m_columnTop;
+        } else {
+            newPage();
+        }
+    }
+
     // Places a band at the cursor, moving to the next column or page when it does not fit.
     void place(const Band &band, bool fullWidth)
     {
-        const qreal limit = m_bottom - m_footerHeight;
-        if (band.height > 0 && m_y + band.height > limit + 1e-6 && m_y > m_columnTop + 1e-6) {
-            if (!fullWidth && m_column + 1 < m_columns) {
-                ++m_column;
-                m_y = m_columnTop;
-            } else {
+        if (!fits(band.height)) {
+            if (fullWidth)
                 newPage();
-            }
+            else
+                breakColumn();
         } else if (fullWidth && m_column > 0) {
             // A full-width band after label columns starts below them on a fresh page.
             newPage();
