@@ -37,7 +37,7 @@ int main(int argc, char **argv)
     const DbSettings dbs = bench::database();
     OrderConnection admin(QStringLiteral("admin"), dbs);
     const int holder = 5000;
-    const int n = 300;
+    const int n = qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : 300;
 
     LoginContext ctx;
     ctx.serverHost = dbs.host;
@@ -95,6 +95,8 @@ int main(int argc, char **argv)
             tap.append(ms);
             tapStatements += sent;
         }
+        // Keep the day at a holder's usual few lines: the tapped line is taken back, untimed.
+        admin.exec(QStringLiteral("UPDATE pozorder SET sters='D' WHERE row_id=(SELECT MAX(row_id) FROM pozorder)"));
     }
     form.Button1Click();
 
@@ -108,12 +110,18 @@ int main(int argc, char **argv)
         floor.select(sql::MyQuery7, {{"data", day}, {"ridadr", holder}});
         floor.select(sql::q10, {{"rr", holder}, {"mm", day.month()}, {"yy", day.year()}});
     });
-    const bench::Stats tapFloor = bench::measure(n, [&](int) {
+    QList<double> floorTap;
+    for (int i = -20; i < n; ++i) {
+        t.start();
         floor.exec(sql::insertPlain, {{"data", day}, {"ridadr", holder}, {"codart", QStringLiteral("X")},
                                       {"denu", QStringLiteral("x")}, {"gest", 2}, {"pret", 1.0}});
         floor.select(sql::MyQuery7, {{"data", day}, {"ridadr", holder}});
         floor.select(sql::q10, {{"rr", holder}, {"mm", day.month()}, {"yy", day.year()}});
-    });
+        if (i >= 0)
+            floorTap.append(double(t.nsecsElapsed()) / 1e6);
+        admin.exec(QStringLiteral("UPDATE pozorder SET sters='D' WHERE row_id=(SELECT MAX(row_id) FROM pozorder)"));
+    }
+    const bench::Stats tapFloor = bench::stats(floorTap);
 
     const bench::Stats o = bench::stats(open);
     const bench::Stats tp = bench::stats(tap);

@@ -4,7 +4,7 @@
 #include "support/TestDb.h"
 #include "ui/TileGrid.h"
 
-#include <QGroupBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>

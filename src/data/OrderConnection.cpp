@@ -152,7 +152,16 @@ void OrderConnection::read(const QString &sql, Binds binds, const std::function<
 Rows OrderConnection::select(const QString &sql, Binds binds)
 {
     Rows rows;
-    read(sql, binds, [&rows](const QSqlQuery &q) { rows.append(q.record()); });
+    QSqlRecord layout;
+    // The driver builds a record's field list anew on every call: take it once, fill in values.
+    read(sql, binds, [&](const QSqlQuery &q) {
+        if (rows.isEmpty())
+            layout = q.record();
+        QSqlRecord row = layout;
+        for (int i = 0, n = row.count(); i < n; ++i)
+            row.setValue(i, q.value(i));
+        rows.append(std::move(row));
+    });
     return rows;
 }
 

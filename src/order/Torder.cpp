@@ -8,7 +8,7 @@
 #include "ui/TileGrid.h"
 
 #include <QButtonGroup>
-#include <QGroupBox>
+#include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -29,6 +29,17 @@ const QColor kSilver(192, 192, 192);
 const QColor kLime(0, 255, 0);
 const QColor kGreyText(128, 128, 128);
 const QColor kPurple(128, 0, 128);
+
+// A plain panel: the form's areas need a frame, not a group box's caption and styled border.
+QFrame *makePanel(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setGeometry(geometry);
+    return panel;
+}
 
 // The eleven grids: their statement, whether it is a day menu, size, and whether holders who
 // choose quantities are asked for one there.
@@ -130,9 +141,7 @@ void Torder::buildLayout()
 
 void Torder::buildTopBar()
 {
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(0, 0, 1009, 57);
+    GroupBox1 = makePanel(this, "GroupBox1", QRect(0, 0, 1009, 57));
 
     static const char *const labelNames[7] = {"Label1", "Label2", "Label3", "Label4", "Label5", "Label23", "Label24"};
     static const char *const buttonNames[7] = {"Button2", "Button3", "Button4", "Button5", "Button6", "Button11", "Button12"};
@@ -201,15 +210,9 @@ void Torder::buildTopBar()
 void Torder::buildMenus()
 {
     const QRect panel(0, 57, 789, 661);
-    const auto makePanel = [this, &panel](const char *name) {
-        auto *box = new QGroupBox(this);
-        box->setObjectName(QLatin1String(name));
-        box->setGeometry(panel);
-        return box;
-    };
-    GroupBox3 = makePanel("GroupBox3");
-    GroupBox4 = makePanel("GroupBox4");
-    GroupBox5 = makePanel("GroupBox5");
+    GroupBox3 = makePanel(this, "GroupBox3", panel);
+    GroupBox4 = makePanel(this, "GroupBox4", panel);
+    GroupBox5 = makePanel(this, "GroupBox5", panel);
     GroupBox4->hide();
     GroupBox5->hide();
 
@@ -249,9 +252,7 @@ void Torder::buildMenus()
 
 void Torder::buildLinesPanel()
 {
-    GroupBox2 = new QGroupBox(this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    GroupBox2->setGeometry(789, 57, 220, 661);
+    GroupBox2 = makePanel(this, "GroupBox2", QRect(789, 57, 220, 661));
 
     Label7 = makeLabel(GroupBox2, "Label7", QStringLiteral("Luni"), QRect(6, 4, 208, 28), Qt::red, 22, true);
     Label6 = makeLabel(GroupBox2, "Label6", QString(), QRect(6, 34, 208, 28), Qt::red, 22, true);

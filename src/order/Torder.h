@@ -15,7 +15,7 @@
 
 class ClickLabel;
 class QButtonGroup;
-class QGroupBox;
+class QFrame;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -72,7 +72,7 @@ public:
     QString offerLanguage() const { return m_offerLanguage; }
 
     // Top bar.
-    QGroupBox *GroupBox1 = nullptr;
+    QFrame *GroupBox1 = nullptr;
     std::array<QLabel *, 7> dateLabels{};    // Label1..Label5, Label23, Label24
     std::array<QPushButton *, 7> dayButtons{}; // Button2..Button6, Button11, Button12
     QPushButton *Button8 = nullptr;
@@ -85,9 +85,9 @@ public:
     QLabel *Label16 = nullptr;
     QPushButton *Button1 = nullptr;
     // Menu panels; grids 1..11 are DBCtrlGrid1..DBCtrlGrid11.
-    QGroupBox *GroupBox3 = nullptr;
-    QGroupBox *GroupBox4 = nullptr;
-    QGroupBox *GroupBox5 = nullptr;
+    QFrame *GroupBox3 = nullptr;
+    QFrame *GroupBox4 = nullptr;
+    QFrame *GroupBox5 = nullptr;
     std::array<TileGrid *, 12> grids{}; // index 0 unused
     QLabel *Label11 = nullptr;
     QLabel *Label12 = nullptr;
@@ -95,7 +95,7 @@ public:
     QLabel *Label14 = nullptr;
     QLabel *Label15 = nullptr;
     // The selected day, its lines and totals.
-    QGroupBox *GroupBox2 = nullptr;
+    QFrame *GroupBox2 = nullptr;
     QLabel *Label6 = nullptr;
     QLabel *Label7 = nullptr;
     QTableWidget *DBGrid1 = nullptr;

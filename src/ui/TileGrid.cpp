@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -11,6 +12,19 @@ const int kGap = 2;
 const int kBarWidth = 22;
 // A finger that moves this far is scrolling, not tapping.
 const int kDragThreshold = 12;
+// Drawn tiles kept for reuse: one day's offer in every grid of a terminal fits many times.
+const int kPixmapCacheKb = 48 * 1024;
+
+QString styleKey(const TileStyle &s)
+{
+    QStringList parts;
+    for (const QColor &c : {s.background, s.tile, s.current, s.border, s.name, s.price, s.note})
+        parts << c.name(QColor::HexArgb);
+    for (const QFont &f : {s.nameFont, s.priceFont, s.noteFont})
+        parts << f.key();
+    parts << QString::number(int(s.nameAlignment));
+    return parts.join(QLatin1Char('/'));
+}
 
 } // namespace
 
@@ -27,6 +41,9 @@ TileGrid::TileGrid(int columns, int rows, const QSize &tileSize, QWidget *parent
     m_style.priceFont = m_style.nameFont;
     m_style.noteFont = font();
     m_style.noteFont.setPixelSize(10);
+    m_styleKey = styleKey(m_style);
+    if (QPixmapCache::cacheLimit() < kPixmapCacheKb)
+        QPixmapCache::setCacheLimit(kPixmapCacheKb);
     m_bar->setFocusPolicy(Qt::NoFocus);
     m_bar->hide();
     connect(m_bar, &QScrollBar::valueChanged, this, [this](int row) {
@@ -62,6 +79,7 @@ void TileGrid::setCurrentIndex(int index)
 void TileGrid::setTileStyle(const TileStyle &style)
 {
     m_style = style;
+    m_styleKey = styleKey(style);
     update();
 }
 
@@ -121,28 +139,50 @@ void TileGrid::paintEvent(QPaintEvent *)
     const int last = std::min(count(), first + m_rows * m_columns);
     for (int i = first; i < last; ++i) {
         const QRect r = tileRect(i);
-        const Tile &t = m_tiles.at(i);
-        p.setPen(m_style.border);
-        p.setBrush(i == m_current ? m_style.current : m_style.tile);
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-        const QRect inner = r.adjusted(4, 2, -4, -2);
-        if (inner.height() < 8)
-            continue; // too low to carry text
-        const int bottomLine = t.price.isEmpty() && t.note.isEmpty() ? 0 : QFontMetrics(m_style.noteFont).height();
-        p.setFont(m_style.nameFont);
-        p.setPen(m_style.name);
-        p.drawText(inner.adjusted(0, 0, 0, -bottomLine), int(m_style.nameAlignment) | Qt::TextWordWrap, t.name);
-        if (!t.note.isEmpty()) {
-            p.setFont(m_style.noteFont);
-            p.setPen(m_style.note);
-            p.drawText(inner, Qt::AlignLeft | Qt::AlignBottom, t.note);
+        if (r.height() < 8 || r.width() < 8) {
+            p.fillRect(r, i == m_current ? m_style.current : m_style.tile); // too small to carry text
+            continue;
         }
-        if (!t.price.isEmpty()) {
-            p.setFont(m_style.priceFont);
-            p.setPen(m_style.price);
-            p.drawText(inner, Qt::AlignRight | Qt::AlignBottom, t.price);
-        }
+        p.drawPixmap(r.topLeft(), tilePixmap(m_tiles.at(i), i == m_current, r.size()));
     }
+}
+
+QPixmap TileGrid::tilePixmap(const Tile &t, bool current, const QSize &size) const
+{
+    const QString key = QStringLiteral("tile|%1|%2|%3x%4|%5|%6|%7")
+                            .arg(m_styleKey, current ? QStringLiteral("c") : QString())
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(t.name, t.price, t.note);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    const qreal ratio = devicePixelRatioF();
+    pixmap = QPixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(current ? m_style.current : m_style.tile);
+    QPainter p(&pixmap);
+    const QRect r(QPoint(0, 0), size);
+    p.setPen(m_style.border);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    const QRect inner = r.adjusted(4, 2, -4, -2);
+    const int bottomLine = t.price.isEmpty() && t.note.isEmpty() ? 0 : QFontMetrics(m_style.noteFont).height();
+    p.setFont(m_style.nameFont);
+    p.setPen(m_style.name);
+    p.drawText(inner.adjusted(0, 0, 0, -bottomLine), int(m_style.nameAlignment) | Qt::TextWordWrap, t.name);
+    if (!t.note.isEmpty()) {
+        p.setFont(m_style.noteFont);
+        p.setPen(m_style.note);
+        p.drawText(inner, Qt::AlignLeft | Qt::AlignBottom, t.note);
+    }
+    if (!t.price.isEmpty()) {
+        p.setFont(m_style.priceFont);
+        p.setPen(m_style.price);
+        p.drawText(inner, Qt::AlignRight | Qt::AlignBottom, t.price);
+    }
+    p.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 
 void TileGrid::mousePressEvent(QMouseEvent *event)

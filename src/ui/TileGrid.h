@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPixmap>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -76,6 +77,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Draws one tile into a pixmap of its own size; kept in the pixmap cache by content.
+    QPixmap tilePixmap(const Tile &tile, bool current, const QSize &size) const;
     int totalRows() const;
     void updateScrollBar();
 
@@ -86,6 +89,7 @@ private:
     int m_current = -1;
     int m_firstRow = 0;
     TileStyle m_style;
+    QString m_styleKey;
     QScrollBar *m_bar;
     QPoint m_pressPos;
     int m_pressRow = 0;
