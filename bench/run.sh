@@ -41,7 +41,7 @@ export PRANDIX_BENCH_DB_PASSWORD=$password PRANDIX_BENCH_DB_NAME=$db
 export QT_QPA_PLATFORM=offscreen
 
 benches=("$@")
-[ ${#benches[@]} -eq 0 ] && benches=($(cd "$build/bench" && ls bench_* | grep -v -e '\.' -e '_autogen'))
+[ ${#benches[@]} -eq 0 ] && benches=($(cd "$build/bench" && find . -maxdepth 1 -type f -executable -name 'bench_*' -printf '%f\n' | sort))
 for b in "${benches[@]}"; do
   echo "== $b"
   "$build/bench/$b"
