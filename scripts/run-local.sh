@@ -76,4 +76,7 @@ fi
 # Keeps an offer to order from, however long ago the demo was first loaded.
 db_sql "$dbdir" "$db" < "$root/src/data/demo-week.sql" >/dev/null
 
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "== no display: start this from a desktop session (or under xvfb-run for a check without a screen)" >&2
+fi
 "$build/src/prandix" --config "$ini" "$@"
