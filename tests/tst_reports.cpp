@@ -254,18 +254,22 @@ void tst_reports::pickersAreSetWhenTheFormOpens()
 void tst_reports::catererCannotSetDayParameters_data()
 {
     QTest::addColumn<QString>("operatorName");
+    QTest::addColumn<QString>("catererAccount");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("quesk") << "quesk" << false;
-    QTest::newRow("mivdel") << "mivdel" << true;
-    QTest::newRow("admin") << "admin" << true;
-    QTest::newRow("case counts") << "Quesk" << true;
+    QTest::newRow("quesk") << "quesk" << "quesk" << false;
+    QTest::newRow("mivdel") << "mivdel" << "quesk" << true;
+    QTest::newRow("admin") << "admin" << "quesk" << true;
+    QTest::newRow("case counts") << "Quesk" << "quesk" << true;
+    QTest::newRow("caterer account renamed") << "bucatarie" << "bucatarie" << false;
 }
 
 void tst_reports::catererCannotSetDayParameters()
 {
     QFETCH(QString, operatorName);
+    QFETCH(QString, catererAccount);
     QFETCH(bool, enabled);
     ReportsRig rig(*m_db, kWednesday, QStringLiteral("mivdel"));
+    rig.settings.reportsUser2 = catererAccount;
     rig.open();
     rig.close();
     rig.ctx.operatorName = operatorName;

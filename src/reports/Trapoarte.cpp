@@ -222,7 +222,8 @@ void Trapoarte::FormActivate()
     dt3->setDate(now.addDays(4));
     DateTimePicker1->setDate(now.addDays(4));
     DateTimePicker2->setDate(now.addDays(1));
-    const bool caterer = m_ctx.operatorName == QLatin1String("quesk");
+    // The caterer's operator is the second reports account, whatever name the site gave it.
+    const bool caterer = !m_settings.reportsUser2.isEmpty() && m_ctx.operatorName == m_settings.reportsUser2;
     GroupBox3->setEnabled(!caterer);
     GroupBox4->setEnabled(!caterer);
     DateTimePicker3->setDate(now);
