@@ -66,6 +66,19 @@ void tst_smtp::recipientsAndContentTypes()
     QCOMPARE(smtp::headerText(QStringLiteral("Comenzi VESTA 1= Brenivo  ATENTIE 02.12.2026")),
              QByteArray("Comenzi VESTA 1= Brenivo  ATENTIE 02.12.2026"));
     QCOMPARE(smtp::headerText(QStringLiteral("Ciorbă\r\nBcc: x@y")), QByteArray("=?UTF-8?B?") + QStringLiteral("Ciorbă  Bcc: x@y").toUtf8().toBase64() + "?=");
+
+    // A long text goes as several encoded words of at most 75 characters, none splitting a letter.
+    const QString statement = QStringLiteral("Cont cantina KELMAR. ATENTIE - nefinal ! Dumitrescu Ștefan-Țăndărică 😀");
+    const QList<QByteArray> words = smtp::headerText(statement).split(' ');
+    QVERIFY(words.size() > 1);
+    QByteArray joined;
+    for (const QByteArray &w : words) {
+        QVERIFY2(w.size() <= 75 && w.startsWith("=?UTF-8?B?") && w.endsWith("?="), w.constData());
+        const QByteArray bytes = QByteArray::fromBase64(w.mid(10, w.size() - 12));
+        QVERIFY(QString::fromUtf8(bytes).toUtf8() == bytes); // whole characters only
+        joined += bytes;
+    }
+    QCOMPARE(QString::fromUtf8(joined), statement);
 }
 
 void tst_smtp::messageArrivesWithAttachmentsInOrder()
@@ -123,10 +136,12 @@ void tst_smtp::everySendIsAFreshMessage()
     const QString a = write(dir, QStringLiteral("account.pdf"), "first");
     const QString b = write(dir, QStringLiteral("account2.pdf"), "second");
     reportmail::send(sender, settings, QStringLiteral("Cont cantina ă"), QStringLiteral("one@x.test"), {a});
-    reportmail::send(sender, settings, QStringLiteral("Second"), QStringLiteral("two@x.test"), {b});
+    const QString longSubject = QStringLiteral("Cont cantina KELMAR. ATENTIE - nefinal ! Dumitrescu Ștefan-Țăndărică");
+    reportmail::send(sender, settings, longSubject, QStringLiteral("two@x.test"), {b});
     const QList<QJsonObject> mails = server.received();
     QCOMPARE(mails.size(), 2);
     QCOMPARE(mails[0][QStringLiteral("subject")].toString(), QStringLiteral("Cont cantina ă"));
+    QCOMPARE(mails[1][QStringLiteral("subject")].toString(), longSubject);
     QCOMPARE(mails[0][QStringLiteral("rcpt_tos")].toArray().size(), 1);
     QCOMPARE(mails[1][QStringLiteral("rcpt_tos")].toArray().first().toString(), QStringLiteral("two@x.test"));
     QCOMPARE(mails[1][QStringLiteral("attachments")].toArray().size(), 1);
@@ -209,7 +224,7 @@ void tst_smtp::mailSettingsFromTheSettingsFile()
     const MailSettings d = Settings::defaults().mail;
     QCOMPARE(d.port, 587);
     QCOMPARE(d.fromName, QStringLiteral("Corvisan Software"));
-    QVERIFY(!d.password.isEmpty()); // the built-in account password, to be replaced per site
+    QCOMPARE(d.password, QStringLiteral("wextranol")); // the built-in account password, to be replaced per site
     QVERIFY(d.host.isEmpty());
     QVERIFY(d.caFile.isEmpty());
 

@@ -76,7 +76,23 @@ QByteArray headerText(const QString &text)
     const QString line = oneLine(text);
     if (isPlainAscii(line))
         return line.toLatin1();
-    return "=?UTF-8?B?" + line.toUtf8().toBase64() + "?=";
+    // An encoded word may be at most 75 characters long: a longer text (a statement subject with
+    // a holder's name in it) goes as several words, each of whole characters, which readers join.
+    constexpr qsizetype kMaxBytes = 45; // 60 base64 characters, 72 with the frame
+    QList<QByteArray> words;
+    QByteArray chunk;
+    for (qsizetype i = 0; i < line.size();) {
+        const qsizetype n = line.at(i).isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
+        const QByteArray bytes = line.mid(i, n).toUtf8();
+        if (chunk.size() + bytes.size() > kMaxBytes) {
+            words.append("=?UTF-8?B?" + chunk.toBase64() + "?=");
+            chunk.clear();
+        }
+        chunk += bytes;
+        i += n;
+    }
+    words.append("=?UTF-8?B?" + chunk.toBase64() + "?=");
+    return words.join(' ');
 }
 
 } // namespace smtp
