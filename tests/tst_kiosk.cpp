@@ -68,6 +68,8 @@ private slots:
     void keysWithoutEnterStayInTheField();
     void databaseErrorClearsTheFieldAndReachesTheCaller();
     void activationResetsLanguageAndFocus();
+    void nextCardLandsInTheFieldAfterABox_data();
+    void nextCardLandsInTheFieldAfterABox();
     void productLineLeaves();
 
 private:
@@ -362,6 +364,62 @@ void tst_kiosk::activationResetsLanguageAndFocus()
     QVERIFY(QTest::qWaitForWindowActive(rig.form.get()));
     QCOMPARE(rig.ctx.holderLanguage, QStringLiteral("RO"));
     QVERIFY(rig.form->Edit1->hasFocus());
+    rig.form->hide();
+}
+
+void tst_kiosk::nextCardLandsInTheFieldAfterABox_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("known card, order form") << "111" << "order" << "";
+    QTest::newRow("unknown card, warning") << "999" << "" << "warning";
+    QTest::newRow("database error") << "ERR" << "" << "error";
+}
+
+// A box or form that closes may leave no window active (X without a window manager does not hand
+// the activation back): the kiosk takes it back, or the next card's digits would go nowhere.
+void tst_kiosk::nextCardLandsInTheFieldAfterABox()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, opened);
+    QFETCH(QString, box);
+    TestDb db(QStringLiteral("kiosk_refocus"));
+    db.addHolder(QStringLiteral("Pop Ana"), QString(), QString(), QStringLiteral("111"));
+    KioskRig rig(db.programSettings());
+    QWidget other;
+    const auto leaveNothingActive = [&] {
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.hide();
+        QApplication::setActiveWindow(nullptr);
+    };
+    KioskRoutes r;
+    r.lookup = [&](const QString &c) -> std::optional<HolderRow> {
+        rig.looked << c;
+        leaveNothingActive();
+        if (c == QLatin1String("ERR"))
+            throw AppError(QStringLiteral("server gone"));
+        return holders::byCard(rig.myc, c);
+    };
+    r.showOrder = [&] { rig.opened << QStringLiteral("order"); };
+    rig.form->setRoutes(r);
+    rig.form->show();
+    QApplication::setActiveWindow(rig.form.get());
+    QVERIFY(QTest::qWaitForWindowActive(rig.form.get()));
+    rig.ctx.holderLanguage = QStringLiteral("EN");
+
+    rig.present(code);
+    QCOMPARE(rig.opened.join(QLatin1Char(',')), opened);
+    QStringList boxes;
+    for (const ScriptedDialogs::Shown &s : rig.dialogs.shown)
+        boxes << s.kind;
+    QCOMPARE(boxes.join(QLatin1Char(',')), box);
+    QVERIFY(QTest::qWaitForWindowActive(rig.form.get()));
+    QCOMPARE(QApplication::focusWidget(), rig.form->Edit1);
+    QVERIFY(rig.form->Edit1->text().isEmpty());
+    QCOMPARE(rig.ctx.holderLanguage, QStringLiteral("RO"));
     rig.form->hide();
 }
 

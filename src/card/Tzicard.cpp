@@ -210,10 +210,24 @@ bool Tzicard::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Edit1KeyPress(13))
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // A database error shows the standard error box here, so that the field gets the focus back after it.
+            runGuarded(m_platform.dialogs, this, [this] { Edit1KeyPress(13); });
+            takeBackFocus();
             return true;
+        }
     }
     return WorkForm::eventFilter(watched, event);
+}
+
+// A box or form that closed may leave no window active (X without a window manager hands the
+// activation back to nobody): the next card's digits must land in the code field all the same.
+void Tzicard::takeBackFocus()
+{
+    if (!isVisible())
+        return;
+    activateWindow();
+    Edit1->setFocus();
 }
 
 void Tzicard::showEvent(QShowEvent *event)

@@ -64,6 +64,7 @@ private:
     void placeComponents();
     void cardRead();
     void unknownCard(const QString &code);
+    void takeBackFocus();
 
     LoginContext &m_ctx;
     Platform m_platform;
