@@ -81,6 +81,10 @@ void tst_enrollment::gridsListEveryRecordByInitial()
     QCOMPARE(rig.form->DBCtrlGrid1->visibleRows(), 11);
     QCOMPARE(rig.form->DBCtrlGrid6->columns(), 4);
     QCOMPARE(rig.form->DBCtrlGrid6->visibleRows(), 10);
+    // Both grids, their scroll bars included, and "Renunt" lie wholly inside the form.
+    const QList<QWidget *> parts{rig.form->DBCtrlGrid1, rig.form->DBCtrlGrid6, rig.form->Button1};
+    for (const QWidget *w : parts)
+        QVERIFY2(rig.form->rect().contains(w->geometry()), qPrintable(w->objectName()));
     // The first letter's names, deleted holders too, in name order.
     QCOMPARE(rig.form->DBCtrlGrid6->count(), 2);
     QCOMPARE(rig.form->DBCtrlGrid6->tiles().at(0).name, QStringLiteral("Albu Dan"));

@@ -60,7 +60,7 @@ void Tinrolare::buildLayout()
     letters.current = QColor(255, 200, 0);
     DBCtrlGrid1->setTileStyle(letters);
 
-    DBCtrlGrid6 = new TileGrid(4, 10, QSize(204, 52), this);
+    DBCtrlGrid6 = new TileGrid(4, 10, QSize(200, 52), this);
     DBCtrlGrid6->setObjectName(QStringLiteral("DBCtrlGrid6"));
     DBCtrlGrid6->move(8 + DBCtrlGrid1->width() + 12, 84);
     TileStyle names = DBCtrlGrid6->tileStyle();
