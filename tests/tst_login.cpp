@@ -220,6 +220,8 @@ void tst_login::enterMovesTheFocus()
     QVERIFY(rig.opened.isEmpty()); // Enter in the password field does not press OK
     QTest::mouseClick(rig.form->TouchKeyboard1->key(QStringLiteral("Enter")), Qt::LeftButton);
     QCOMPARE(rig.opened, QStringList{QStringLiteral("order")});
+    // Back from the order form the next user types straight into the user-name field.
+    QVERIFY(rig.form->Edit1->hasFocus());
 }
 
 void tst_login::activationAndColours()

@@ -201,13 +201,11 @@ void TForm1::Button1Click()
         return;
     if (isReportsLogin(user, password)) {
         m_ctx.operatorName = user;
-        if (m_routes.showReports)
-            m_routes.showReports();
+        open(m_routes.showReports);
         return;
     }
     if (isPersonnelLogin(user, password)) {
-        if (m_routes.showHolders)
-            m_routes.showHolders();
+        open(m_routes.showHolders);
         return;
     }
     // The admin switch grants week navigation, so it counts only with the operator's access code.
@@ -215,8 +213,7 @@ void TForm1::Button1Click()
         && Edit3->text() == m_settings.operatorAccessCode)
         m_ctx.operatorName = kAdmin;
     if (user == m_settings.terminalUser && password == m_settings.terminalPassword) {
-        if (m_routes.showKiosk)
-            m_routes.showKiosk();
+        open(m_routes.showKiosk);
         return;
     }
     holderLogin(user, password);
@@ -236,8 +233,8 @@ void TForm1::holderLogin(const QString &user, const QString &password)
     } else {
         m_ctx.holderId = 0;
     }
-    if (m_ctx.holderId != 0 && m_routes.showOrder)
-        m_routes.showOrder();
+    if (m_ctx.holderId != 0)
+        open(m_routes.showOrder);
 }
 
 void TForm1::Button2Click()
@@ -248,8 +245,7 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
-    if (m_routes.showKiosk)
-        m_routes.showKiosk();
+    open(m_routes.showKiosk);
 }
 
 void TForm1::Button4Click()
@@ -257,11 +253,22 @@ void TForm1::Button4Click()
     if (m_settings.operatorAccessCode.isEmpty() || Edit3->text() != m_settings.operatorAccessCode)
         return;
     m_ctx.enrollMode = 3;
-    if (m_routes.showEnrollment)
-        m_routes.showEnrollment();
+    open(m_routes.showEnrollment);
     Edit1->setText(m_ctx.pickedUser);
     Edit2->setText(m_ctx.pickedPassword);
     Button1->click();
+}
+
+void TForm1::open(const std::function<void()> &route)
+{
+    if (!route)
+        return;
+    route();
+    // Back from a work form: without a window manager nobody hands the activation back.
+    if (isVisible()) {
+        activateWindow();
+        FormActivate();
+    }
 }
 
 bool TForm1::event(QEvent *event)

@@ -76,6 +76,8 @@ private:
     bool isReportsLogin(const QString &user, const QString &password) const;
     bool isPersonnelLogin(const QString &user, const QString &password) const;
     void holderLogin(const QString &user, const QString &password);
+    // Shows a work form through ROUTE and takes the focus back when it closes.
+    void open(const std::function<void()> &route);
 
     LoginContext &m_ctx;
     const Settings &m_settings;
