@@ -1,6 +1,7 @@
 #include "card/Tinrolare.h"
 
 #include "card/CardSql.h"
+#include "ui/Style.h"
 #include "ui/TileGrid.h"
 
 #include <QLabel>
@@ -44,10 +45,8 @@ void Tinrolare::buildLayout()
         f.setPixelSize(24);
         f.setBold(true);
         Label2->setFont(f);
-        QPalette p = Label2->palette();
-        p.setColor(QPalette::Window, QColor(0, 128, 128));
-        p.setColor(QPalette::WindowText, QColor(0, 255, 0));
-        Label2->setPalette(p);
+        style::setFill(Label2, QColor(0, 128, 128));
+        style::setInk(Label2, QColor(0, 255, 0));
     }
 
     DBCtrlGrid1 = new TileGrid(2, 11, QSize(64, 48), this);

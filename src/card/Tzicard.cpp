@@ -3,6 +3,7 @@
 #include "card/CardRules.h"
 #include "ui/ClickLabel.h"
 #include "ui/Pictures.h"
+#include "ui/Style.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -26,9 +27,7 @@ QLabel *prompt(const QString &name, const QString &text, int pixelSize, QWidget 
     f.setPixelSize(pixelSize);
     f.setBold(true);
     label->setFont(f);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, kLime);
-    label->setPalette(p);
+    style::setInk(label, kLime);
     label->adjustSize();
     return label;
 }
@@ -80,9 +79,7 @@ void Tzicard::buildLayout()
         f.setPixelSize(20);
         f.setBold(true);
         Label2->setFont(f);
-        QPalette p = Label2->palette();
-        p.setColor(QPalette::WindowText, kLime);
-        Label2->setPalette(p);
+        style::setInk(Label2, kLime);
         Label2->adjustSize();
     }
 
@@ -90,12 +87,7 @@ void Tzicard::buildLayout()
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setEchoMode(QLineEdit::Password);
     Edit1->resize(320, 40);
-    {
-        QPalette p = Edit1->palette();
-        p.setColor(QPalette::Base, kGreen);
-        p.setColor(QPalette::Text, kGreen);
-        Edit1->setPalette(p);
-    }
+    style::setBase(Edit1, kGreen, kGreen);
     Edit1->installEventFilter(this);
 
     Button1 = new QPushButton(QStringLiteral("exit"), this);

@@ -2,6 +2,7 @@
 
 #include "holders/HolderListModel.h"
 #include "holders/HolderSql.h"
+#include "ui/Style.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -19,13 +20,6 @@ namespace {
 const QString kAdd = QStringLiteral("A");
 const QString kChange = QStringLiteral("M");
 const QString kBlock = QStringLiteral("Z");
-
-void setInk(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    w->setPalette(p);
-}
 
 } // namespace
 
@@ -64,12 +58,12 @@ void Thr::buildLayout()
 
     Label7 = new QLabel(QStringLiteral("Nume"), this);
     Label7->setObjectName(QStringLiteral("Label7"));
-    setInk(Label7, Qt::white);
+    style::setInk(Label7, Qt::white);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Label8 = new QLabel(QStringLiteral("CodCard"), this);
     Label8->setObjectName(QStringLiteral("Label8"));
-    setInk(Label8, Qt::white);
+    style::setInk(Label8, Qt::white);
     Edit8 = new QLineEdit(this);
     Edit8->setObjectName(QStringLiteral("Edit8"));
 
@@ -124,10 +118,7 @@ void Thr::buildPanel()
 {
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setAutoFillBackground(true);
-    QPalette p = GroupBox1->palette();
-    p.setColor(QPalette::Window, QColor(0, 128, 128));
-    GroupBox1->setPalette(p);
+    style::setFill(GroupBox1, QColor(0, 128, 128));
     GroupBox1->setGeometry(8, 8, 560, 350);
 
     auto *form = new QGridLayout(GroupBox1);
@@ -135,7 +126,7 @@ void Thr::buildPanel()
                            const char *editName, int row) {
         label = new QLabel(caption, GroupBox1);
         label->setObjectName(QLatin1String(labelName));
-        setInk(label, Qt::white);
+        style::setInk(label, Qt::white);
         edit = new QLineEdit(GroupBox1);
         edit->setObjectName(QLatin1String(editName));
         form->addWidget(label, row, 0);
@@ -150,7 +141,7 @@ void Thr::buildPanel()
     Edit7->setEchoMode(QLineEdit::Password);
     CheckBox1 = new QCheckBox(QStringLiteral("arata"), GroupBox1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    setInk(CheckBox1, Qt::white);
+    style::setInk(CheckBox1, Qt::white);
     form->addWidget(CheckBox1, 5, 2);
 
     Button5 = new QPushButton(QStringLiteral("Adauga"), GroupBox1);

@@ -5,6 +5,7 @@
 #include "reports/ReportRules.h"
 #include "reports/ReportSql.h"
 #include "reports/engine/ValueText.h"
+#include "ui/Style.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -65,9 +66,7 @@ QGroupBox *group(QWidget *parent, const char *name, const QString &caption, cons
 
 void red(QLabel *l)
 {
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Qt::red);
-    l->setPalette(p);
+    style::setInk(l, Qt::red);
 }
 
 } // namespace

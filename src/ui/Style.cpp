@@ -14,20 +14,20 @@ void setInk(QWidget *widget, const QColor &colour)
     widget->setPalette(p);
 }
 
-void setBase(QLineEdit *edit, const QColor &colour)
+void setBase(QLineEdit *edit, const QColor &colour, const QColor &text)
 {
     QPalette p = edit->palette();
     p.setColor(QPalette::Base, colour);
-    p.setColor(QPalette::Text, Qt::black);
+    p.setColor(QPalette::Text, text);
     edit->setPalette(p);
 }
 
-void setFill(QLabel *label, const QColor &colour)
+void setFill(QWidget *widget, const QColor &colour)
 {
-    QPalette p = label->palette();
+    QPalette p = widget->palette();
     p.setColor(QPalette::Window, colour);
-    label->setPalette(p);
-    label->setAutoFillBackground(true);
+    widget->setPalette(p);
+    widget->setAutoFillBackground(true);
 }
 
 } // namespace style

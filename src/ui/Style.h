@@ -2,7 +2,6 @@
 
 #include <QColor>
 
-class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -11,9 +10,9 @@ namespace style {
 
 // Text colour of a label, button or check box.
 void setInk(QWidget *widget, const QColor &colour);
-// Background of an edit field (text stays black).
-void setBase(QLineEdit *edit, const QColor &colour);
-// Background of a label.
-void setFill(QLabel *label, const QColor &colour);
+// Background of an edit field, and its text colour.
+void setBase(QLineEdit *edit, const QColor &colour, const QColor &text = Qt::black);
+// Background of a label or panel.
+void setFill(QWidget *widget, const QColor &colour);
 
 } // namespace style
