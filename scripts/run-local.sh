@@ -12,7 +12,7 @@ install_packages
 build=${PRANDIX_RUN_BUILD_DIR:-$root/build-run}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPRANDIX_TESTS=OFF -DPRANDIX_BENCH=OFF >/dev/null
 # One build at a time on this machine, whoever starts it.
-flock "${TMPDIR:-/tmp}/prandix-build.lock" cmake --build "$build" -j"$(nproc)" --target prandix
+flock "${TMPDIR:-/tmp}/prandix-build.lock" cmake --build "$build" -j"$(nproc)" --target prandix prandix-lists
 
 home=${PRANDIX_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/prandix}
 dbdir="$home/mariadb"
