@@ -19,11 +19,22 @@ namespace {
 
 const QDate kMonday(2021, 5, 10);
 
+// Boxes answered from the script; an error box may stay open a while, as when nobody answers it.
+struct RigDialogs : ScriptedDialogs {
+    int errorOpenMs = 0;
+    void error(QWidget *parent, const QString &text) override
+    {
+        ScriptedDialogs::error(parent, text);
+        if (errorOpenMs > 0)
+            QTest::qWait(errorOpenMs);
+    }
+};
+
 // The order form and its quantity dialog on a fresh database with one week of offer.
 struct OrderRig {
     TestDb db;
     LoginContext ctx;
-    ScriptedDialogs dialogs;
+    RigDialogs dialogs;
     SystemClock clock;
     Settings settings;
     std::unique_ptr<Torder> form;
@@ -147,6 +158,7 @@ private slots:
     void adminWeekNavigation();
     void inactivityEndsTheVisit();
     void inactivityUnderTheQuantityDialogAddsNothing();
+    void inactivityUnderAnOpeningErrorEndsTheVisit();
     void aTapOnTheScreenAddsTheDish();
 };
 
@@ -499,6 +511,27 @@ void tst_order::inactivityUnderTheQuantityDialogAddsNothing()
     QVERIFY(closedFromOutside);
     QCOMPARE(rig.db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder")).toInt(), 0);
     QVERIFY(rig.dialogs.shown.isEmpty());
+    QVERIFY(!rig.form->Timer1->isActive());
+}
+
+void tst_order::inactivityUnderAnOpeningErrorEndsTheVisit()
+{
+    OrderRig rig(QStringLiteral("order_timer_error"));
+    rig.db.exec(QStringLiteral("UPDATE para SET dataazi=NULL"));
+    rig.form->setInactivityMs(100);
+    rig.dialogs.errorOpenMs = 400; // the holder walks away from the error box
+    bool stuck = false;
+    QTimer::singleShot(4000, rig.form.get(), [&] {
+        // The modal showing never ended: release it so that the test can report it.
+        stuck = true;
+        rig.form->show();
+        rig.form->accept();
+    });
+    rig.form->exec();
+    QVERIFY(!stuck);
+    QVERIFY(!rig.form->isVisible());
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("error")).size(), 1);
+    QVERIFY(rig.dialogs.texts(QStringLiteral("error")).first().contains(QLatin1String("para.dataazi")));
     QVERIFY(!rig.form->Timer1->isActive());
 }
 

@@ -17,6 +17,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <exception>
+
 namespace {
 
 const QString kDesignDate = QStringLiteral("28.03.2016");
@@ -315,10 +317,17 @@ void Torder::showEvent(QShowEvent *event)
 {
     WorkForm::showEvent(event);
     // An error while opening shows the error box over the form, which stays open to be left.
-    runGuarded(m_platform.dialogs, this, [this] {
+    // The box waits until the form runs modally: the inactivity timer may end the visit under
+    // it, and a form closed before its modal loop starts would never hand control back.
+    try {
         FormShow();
         FormActivate();
-    });
+    } catch (const std::exception &) {
+        const std::exception_ptr error = std::current_exception();
+        QTimer::singleShot(0, this, [this, error] {
+            runGuarded(m_platform.dialogs, this, [&] { std::rethrow_exception(error); });
+        });
+    }
 }
 
 void Torder::FormShow()
