@@ -312,7 +312,7 @@ void tst_enrollment::operatorLoginThroughEnrollmentEndToEnd()
     QVERIFY(!inrolare->isVisible());
     QCOMPARE(forms.context().enrollMode, 3);
     QCOMPARE(forms.Form1()->Edit1->text(), QStringLiteral("ion"));
-    QCOMPARE(forms.Form1()->Edit2->text(), QStringLiteral("9876"));
+    QCOMPARE(forms.Form1()->Edit2->text(), QString()); // the picked password logged in, then left the field
     QCOMPARE(forms.context().holderId, id);
     QCOMPARE(forms.context().holderEmail, QStringLiteral("ion@x.ro"));
     QCOMPARE(closer.shown, 1);

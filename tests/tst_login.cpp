@@ -122,6 +122,10 @@ void tst_login::routing()
     QCOMPARE(rig.opened.join(QLatin1Char(',')), opened);
     QCOMPARE(rig.ctx.operatorName, operatorName);
     QVERIFY(rig.dialogs.shown.isEmpty());
+    // Back from a work form the password is gone, so the next person cannot reuse it;
+    // a login that opened nothing leaves the fields as they were.
+    QCOMPARE(rig.form->Edit1->text(), user);
+    QCOMPARE(rig.form->Edit2->text(), opened.isEmpty() ? password : QString());
 }
 
 void tst_login::holderLoginWritesTheContext()

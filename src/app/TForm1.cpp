@@ -97,6 +97,7 @@ void TForm1::buildLayout()
     Edit2->setGeometry(110, 76, 260, 36);
     Edit2->setFont(big);
     Edit2->setEchoMode(QLineEdit::Password);
+    Edit2->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // '*'
     style::setBase(Edit2, QColor(0, 255, 0));
 
     CheckBox1 = new QCheckBox(GroupBox1);
@@ -264,6 +265,8 @@ void TForm1::open(const std::function<void()> &route)
     if (!route)
         return;
     route();
+    // The terminal is shared: a password left in its field would let the next person in.
+    Edit2->clear();
     // Back from a work form: without a window manager nobody hands the activation back.
     if (isVisible()) {
         activateWindow();
