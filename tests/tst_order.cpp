@@ -159,6 +159,7 @@ private slots:
     void inactivityEndsTheVisit();
     void inactivityUnderTheQuantityDialogAddsNothing();
     void inactivityUnderAnOpeningErrorEndsTheVisit();
+    void onlyDayWeekAndLineChangesRestartTheTimer();
     void aTapOnTheScreenAddsTheDish();
 };
 
@@ -517,6 +518,12 @@ void tst_order::inactivityUnderTheQuantityDialogAddsNothing()
 void tst_order::inactivityUnderAnOpeningErrorEndsTheVisit()
 {
     OrderRig rig(QStringLiteral("order_timer_error"));
+    // A previous visit with a line and its amounts.
+    rig.open();
+    rig.tap(2, QStringLiteral("Snitel"));
+    QCOMPARE(rig.form->Label22->text(), QStringLiteral("3.00"));
+    rig.form->Button1Click();
+
     rig.db.exec(QStringLiteral("UPDATE para SET dataazi=NULL"));
     rig.form->setInactivityMs(100);
     rig.dialogs.errorOpenMs = 400; // the holder walks away from the error box
@@ -533,6 +540,41 @@ void tst_order::inactivityUnderAnOpeningErrorEndsTheVisit()
     QCOMPARE(rig.dialogs.texts(QStringLiteral("error")).size(), 1);
     QVERIFY(rig.dialogs.texts(QStringLiteral("error")).first().contains(QLatin1String("para.dataazi")));
     QVERIFY(!rig.form->Timer1->isActive());
+    // Nothing of the previous holder was shown under this holder's name.
+    for (QLabel *amount : {rig.form->Label9, rig.form->Label17, rig.form->Label18, rig.form->Label22})
+        QCOMPARE(amount->text(), QStringLiteral("0.00"));
+}
+
+void tst_order::onlyDayWeekAndLineChangesRestartTheTimer()
+{
+    OrderRig rig(QStringLiteral("order_timer_rules"));
+    rig.ctx.operatorName = QStringLiteral("admin");
+    Torder &f = *rig.form;
+    f.setInactivityMs(60000);
+    f.Timer1->setTimerType(Qt::PreciseTimer);
+    rig.open();
+    struct Case {
+        const char *what;
+        std::function<void()> action;
+        bool restarts;
+    };
+    const QList<Case> cases = {
+        {"English picture", [&] { f.Image1Click(); }, false},
+        {"Romanian picture", [&] { f.Image2Click(); }, false},
+        {"sandwich menu", [&] { f.RadioButton2->setChecked(true); }, false},
+        {"standard menu", [&] { f.RadioButton1->setChecked(true); }, false},
+        {"scrolling a grid", [&] { f.grids[2]->scrollToRow(1); }, false},
+        {"day button", [&] { f.dayButtons[4]->click(); }, true},
+        {"added line", [&] { rig.tap(2, QStringLiteral("Snitel")); }, true},
+        {"deleted line", [&] { f.Button7Click(); }, true},
+        {"week navigation", [&] { f.Button9Click(); }, true},
+    };
+    for (const Case &c : cases) {
+        QTest::qWait(400);
+        c.action();
+        const int left = f.Timer1->remainingTime();
+        QVERIFY2((left > 59800) == c.restarts, qPrintable(QStringLiteral("%1: %2 ms left").arg(QLatin1String(c.what)).arg(left)));
+    }
 }
 
 void tst_order::aTapOnTheScreenAddsTheDish()

@@ -677,6 +677,9 @@ void Torder::releaseQueries()
     m_lines.clear();
     DBGrid1->setRowCount(0);
     m_offerRead.clear();
+    // The next holder must not see this one's amounts, not even when their opening fails.
+    for (QLabel *amount : {Label9, Label17, Label18, Label22})
+        amount->setText(order::formatAmount(0));
 }
 
 void Torder::Button1Click()
