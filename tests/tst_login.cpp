@@ -200,6 +200,14 @@ void tst_login::operatorLoginThroughEnrollment()
     QCOMPARE(rig.ctx.holderId, id);
     QCOMPARE(rig.form->Edit1->text(), QStringLiteral("ana"));
     QCOMPARE(rig.form->Edit3->text(), QStringLiteral("73")); // the access code stays
+
+    // Leaving enrollment without a pick later in the run logs in the last pick again.
+    pick = false;
+    rig.opened.clear();
+    rig.ctx.holderId = 0;
+    rig.form->Button4Click();
+    QCOMPARE(rig.opened, (QStringList{QStringLiteral("inrolare:3"), QStringLiteral("order")}));
+    QCOMPARE(rig.ctx.holderId, id);
 }
 
 void tst_login::enterMovesTheFocus()
