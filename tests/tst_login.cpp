@@ -193,18 +193,28 @@ void tst_login::operatorLoginThroughEnrollment()
     QCOMPARE(rig.opened, QStringList{QStringLiteral("inrolare:3")});
     QVERIFY(rig.form->Edit1->text().isEmpty());
 
+    // The access code serves one login: it is typed again for the next.
+    QVERIFY(rig.form->Edit3->text().isEmpty());
+    rig.form->Button4Click();
+    QCOMPARE(rig.opened, QStringList{QStringLiteral("inrolare:3")});
+
     pick = true;
     rig.opened.clear();
+    rig.form->Edit3->setText(QStringLiteral("73"));
+    rig.form->CheckBox1->setChecked(true);
     rig.form->Button4Click();
     QCOMPARE(rig.opened, (QStringList{QStringLiteral("inrolare:3"), QStringLiteral("order")}));
     QCOMPARE(rig.ctx.holderId, id);
+    QCOMPARE(rig.ctx.operatorName, QStringLiteral("admin")); // the code still counts for the switch
     QCOMPARE(rig.form->Edit1->text(), QStringLiteral("ana"));
-    QCOMPARE(rig.form->Edit3->text(), QStringLiteral("73")); // the access code stays
+    QVERIFY(rig.form->Edit2->text().isEmpty());
+    QVERIFY(rig.form->Edit3->text().isEmpty());
 
     // Leaving enrollment without a pick later in the run logs in the last pick again.
     pick = false;
     rig.opened.clear();
     rig.ctx.holderId = 0;
+    rig.form->Edit3->setText(QStringLiteral("73"));
     rig.form->Button4Click();
     QCOMPARE(rig.opened, (QStringList{QStringLiteral("inrolare:3"), QStringLiteral("order")}));
     QCOMPARE(rig.ctx.holderId, id);

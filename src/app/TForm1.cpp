@@ -254,10 +254,14 @@ void TForm1::Button4Click()
     if (m_settings.operatorAccessCode.isEmpty() || Edit3->text() != m_settings.operatorAccessCode)
         return;
     m_ctx.enrollMode = 3;
-    open(m_routes.showEnrollment);
+    if (m_routes.showEnrollment)
+        m_routes.showEnrollment();
+    takeFocusBack();
     Edit1->setText(m_ctx.pickedUser);
     Edit2->setText(m_ctx.pickedPassword);
     Button1->click();
+    // The access code serves one login; it does not stay for whoever comes next.
+    Edit3->clear();
 }
 
 void TForm1::open(const std::function<void()> &route)
@@ -265,8 +269,15 @@ void TForm1::open(const std::function<void()> &route)
     if (!route)
         return;
     route();
-    // The terminal is shared: a password left in its field would let the next person in.
+    // The terminal is shared: a password or the operator's access code left in its field would
+    // let the next person in.
     Edit2->clear();
+    Edit3->clear();
+    takeFocusBack();
+}
+
+void TForm1::takeFocusBack()
+{
     // Back from a work form: without a window manager nobody hands the activation back.
     if (isVisible()) {
         activateWindow();

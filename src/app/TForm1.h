@@ -78,6 +78,7 @@ private:
     void holderLogin(const QString &user, const QString &password);
     // Shows a work form through ROUTE and takes the focus back when it closes.
     void open(const std::function<void()> &route);
+    void takeFocusBack();
 
     LoginContext &m_ctx;
     const Settings &m_settings;
