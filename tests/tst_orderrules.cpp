@@ -101,6 +101,8 @@ void tst_orderrules::quantity_data()
     QTest::newRow("fraction") << "1.5" << 0;
     QTest::newRow("letters") << "doi" << 0;
     QTest::newRow("too large") << "99999999999" << 0;
+    QTest::newRow("largest the line holds") << "9999999" << 9999999;
+    QTest::newRow("more than the line holds") << "10000000" << 0;
 }
 
 void tst_orderrules::quantity()

@@ -77,7 +77,8 @@ std::optional<int> parseQuantity(const QString &text)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
-    if (!ok || value <= 0)
+    // The order line holds at most 7 whole digits.
+    if (!ok || value <= 0 || value > 9999999)
         return std::nullopt;
     return value;
 }

@@ -37,7 +37,7 @@ QString dateText(const QDate &date);
 // The date in a text written by dateText; invalid when it is not one.
 QDate parseDateText(const QString &text);
 
-// A quantity typed in the quantity dialog: a whole number above 0, or nothing.
+// A quantity typed in the quantity dialog: a whole number above 0 that an order line can hold, or nothing.
 std::optional<int> parseQuantity(const QString &text);
 
 // Names of Monday..Friday (1..5) and of every weekday in Romanian (1..7).
