@@ -169,13 +169,6 @@ void TForm1::FormActivate()
 void TForm1::FormClose()
 {
     m_myc->close();
-    if (m_routes.closeOtherConnections) {
-        try {
-            m_routes.closeOtherConnections();
-        } catch (...) {
-            // Closing at the end of the run: nothing useful can be done with an error here.
-        }
-    }
 }
 
 bool TForm1::isReportsLogin(const QString &user, const QString &password) const

@@ -26,8 +26,6 @@ struct LoginRoutes {
     std::function<void()> showKiosk;
     std::function<void()> showOrder;
     std::function<void()> showEnrollment;
-    // Closes connections of other forms that live as long as the program (restaurant database).
-    std::function<void()> closeOtherConnections;
 };
 
 // The login form and main window: routes every kind of user to their form.

@@ -59,7 +59,6 @@ void OrderConnection::open()
     if (!m_db.open())
         throw AppError(describe(m_db.lastError()));
     QSqlQuery mode(m_db);
-    ++m_sent;
     if (!mode.exec(QLatin1String(kSessionMode))) {
         const QString text = describe(mode.lastError());
         close();
@@ -116,7 +115,6 @@ OrderConnection::Outcome OrderConnection::run(const QString &sql, Binds binds, Q
         const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
         q.bindValue(QLatin1Char(':') + QLatin1String(name), nullText ? QVariant(QStringLiteral("")) : value);
     }
-    ++m_sent;
     m_lastUse.start();
     if (!q.exec()) {
         error = describe(q.lastError());

@@ -51,8 +51,6 @@ public:
     // A connection idle for longer than this is checked with a read before a change is sent,
     // so that a change does not fail just because the server dropped an idle connection.
     void setIdleCheckMs(qint64 ms) { m_idleCheckMs = ms; }
-    // Number of statements sent to the server since the connection object was made.
-    qint64 statementsSent() const { return m_sent; }
 
 private:
     enum class Outcome { Done, Failed, Gone };
@@ -66,5 +64,4 @@ private:
     QElapsedTimer m_lastUse;
     qint64 m_idleCheckMs = 30000;
     qint64 m_lastInsertId = 0;
-    qint64 m_sent = 0;
 };
