@@ -1,7 +1,8 @@
 #include "ui/TouchKeyboard.h"
 
 #include <QApplication>
-#include <QFontDatabase>
+#include <QFontInfo>
+#include <QRawFont>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -12,7 +13,7 @@ class tst_keyboard : public QObject {
 private slots:
     void typesIntoTheFocusedFieldWithoutTakingFocus();
     void enterReachesTheField();
-    void fontsAreInstalled();
+    void everyKeyShowsItsCaption();
 };
 
 void tst_keyboard::typesIntoTheFocusedFieldWithoutTakingFocus()
@@ -55,10 +56,18 @@ void tst_keyboard::enterReachesTheField()
     QCOMPARE(entered, 1);
 }
 
-void tst_keyboard::fontsAreInstalled()
+void tst_keyboard::everyKeyShowsItsCaption()
 {
-    // Without a real font every glyph is an empty box and nothing else fails.
-    QVERIFY(QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")));
+    // Without a font that has the glyphs every key would show an empty box and nothing else would fail.
+    TouchKeyboard kb;
+    const QList<QPushButton *> keys = kb.findChildren<QPushButton *>();
+    QVERIFY(keys.size() > 40);
+    for (const QPushButton *key : keys) {
+        const QRawFont raw = QRawFont::fromFont(key->font());
+        QVERIFY2(raw.isValid(), qPrintable(key->text()));
+        for (const QChar c : key->text())
+            QVERIFY2(raw.supportsCharacter(c), qPrintable(QFontInfo(key->font()).family() + QLatin1Char(' ') + c));
+    }
 }
 
 QTEST_MAIN(tst_keyboard)

@@ -1,5 +1,6 @@
 #include "context/AppError.h"
 #include "reports/engine/PdfExport.h"
+#include "reports/engine/ReportFonts.h"
 #include "reports/engine/ReportRenderer.h"
 #include "reports/engine/ValueText.h"
 #include "support/PdfTools.h"
@@ -98,7 +99,7 @@ private slots:
     void labelSheetFillsColumnsTopToBottom();
     void pdfFileHasTextPagesAndProducer();
     void pdfCannotBeWritten();
-    void fontsHaveGlyphs();
+    void templateFontHasArialMetricsAndGlyphs();
     void previewShowsEveryPage();
     void printGoesThroughThePrintDialog();
 };
@@ -308,15 +309,21 @@ void tst_reportengine::pdfCannotBeWritten()
     QVERIFY(!QFile::exists(path));
 }
 
-void tst_reportengine::fontsHaveGlyphs()
+void tst_reportengine::templateFontHasArialMetricsAndGlyphs()
 {
+    // The templates were measured in Arial: they are drawn in it, or in the family with its widths,
+    // and that family itself is used (not whatever fontconfig substitutes).
+    const QString family = resolveFamily(QStringLiteral("Arial"));
+    QVERIFY2(family == QStringLiteral("Arial") || family == QStringLiteral("Liberation Sans"), qPrintable(family));
+    QFont font(family);
+    font.setPointSize(10);
+    QCOMPARE(QFontInfo(font).family(), family);
     // Without a usable font every glyph would be an empty box, and nothing else would fail.
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPointSize(10);
-    const QRawFont raw = QRawFont::fromFont(arial);
+    const QRawFont raw = QRawFont::fromFont(font);
     QVERIFY(raw.isValid());
     for (const QChar c : QStringLiteral("AZaz09ăâîșțĂÂÎȘȚ"))
-        QVERIFY2(raw.supportsCharacter(c), qPrintable(QFontInfo(arial).family() + QLatin1Char(' ') + c));
+        QVERIFY2(raw.supportsCharacter(c), qPrintable(family + QLatin1Char(' ') + c));
+    QCOMPARE(resolveFamily(QStringLiteral("No Such Family")), QStringLiteral("No Such Family"));
 }
 
 void tst_reportengine::previewShowsEveryPage()

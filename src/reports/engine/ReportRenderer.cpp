@@ -1,5 +1,6 @@
 #include "reports/engine/ReportRenderer.h"
 
+#include "reports/engine/ReportFonts.h"
 #include "reports/engine/ValueText.h"
 
 #include <QFontMetricsF>
@@ -267,7 +268,7 @@ private:
         if (index < 0) {
             FontState state;
             state.font = f;
-            state.qfont = QFont(f.family);
+            state.qfont = QFont(resolveFamily(f.family));
             state.qfont.setPointSizeF(f.points);
             state.qfont.setBold(f.bold);
             state.metrics.emplace(state.qfont, m_painter.device());
