@@ -3,6 +3,8 @@
 
 PRANDIX_PACKAGES="cmake g++ make pkg-config qt6-base-dev libqt6sql6-mysql mariadb-server-core mariadb-client libcurl4-openssl-dev openssl ca-certificates xvfb xauth fonts-dejavu-core fonts-liberation2 poppler-utils python3-aiosmtpd"
 
+PRANDIX_MIN_LIBMARIADB="1:10.11.19"
+
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
 }
@@ -12,6 +14,12 @@ install_packages() {
   for p in $PRANDIX_PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
+  # Client library builds before this one hand the dates of prepared statements to Qt as invalid.
+  local client
+  client=$(dpkg-query -W -f='${Version}' libmariadb3 2>/dev/null || true)
+  if [ -n "$client" ] && dpkg --compare-versions "$client" lt "$PRANDIX_MIN_LIBMARIADB"; then
+    missing+=(libmariadb3)
+  fi
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "== installing: ${missing[*]}"
   as_root apt-get update -qq

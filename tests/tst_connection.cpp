@@ -1,6 +1,7 @@
 #include "context/AppError.h"
 #include "data/OrderConnection.h"
 #include "data/Schema.h"
+#include "support/PrivateServer.h"
 #include "support/TestDb.h"
 
 #include <QTest>
@@ -10,8 +11,9 @@ class tst_connection : public QObject {
 private slots:
     void sessionModeAllowsTheStatementsWhateverTheServerDefault();
     void unreachableServerIsAnErrorWithTheDriverText();
-    void readsSurviveADroppedConnection();
-    void changesAreNeverSentTwice();
+    void lostConnectionsAreOpenedAgain_data();
+    void lostConnectionsAreOpenedAgain();
+    void aChangeThatMayHaveArrivedIsNeverSentTwice();
     void idleConnectionIsCheckedBeforeAChange();
     void failedStatementKeepsTheConnectionUsable();
     void emptyTextIsNotNull();
@@ -58,30 +60,86 @@ void tst_connection::unreachableServerIsAnErrorWithTheDriverText()
     QVERIFY(!c.isOpen());
 }
 
-void tst_connection::readsSurviveADroppedConnection()
+void tst_connection::lostConnectionsAreOpenedAgain_data()
 {
-    TestDb db(QStringLiteral("conn_read"));
-    OrderConnection c(QStringLiteral("read"), db.settings());
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM para WHERE row_id=:r");
-    QCOMPARE(c.select(sql, {{"r", 1}}).first().value(0).toInt(), 1);
-    killConnection(db, c);
-    QVERIFY(c.isOpen()); // the driver does not notice
-    QCOMPARE(c.select(sql, {{"r", 1}}).first().value(0).toInt(), 1);
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("killed before a read") << QStringLiteral("kill-read");
+    QTest::newRow("killed before a change") << QStringLiteral("kill-change");
+    QTest::newRow("killed between the statements of a tap") << QStringLiteral("kill-between");
+    QTest::newRow("closed by the server when idle") << QStringLiteral("idle");
+    QTest::newRow("server stopped and started again") << QStringLiteral("restart");
 }
 
-void tst_connection::changesAreNeverSentTwice()
+// However the connection went, the next statement runs once on a fresh connection: a change that
+// never left is sent (exactly once), a read is repeated.
+void tst_connection::lostConnectionsAreOpenedAgain()
+{
+    QFETCH(QString, fault);
+    std::unique_ptr<TestDb> db;
+    PrivateServer server;
+    DbSettings settings;
+    if (fault == QLatin1String("restart")) {
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        settings = server.settings();
+        OrderConnection setup(QStringLiteral("setup"), settings);
+        setup.exec(QStringLiteral("CREATE TABLE pozorder (row_id INT AUTO_INCREMENT PRIMARY KEY, data DATE, ridadr INT, "
+                                  "denu VARCHAR(80), pret DECIMAL(10,2), sters CHAR(1) NOT NULL DEFAULT 'N')"));
+    } else {
+        db = std::make_unique<TestDb>(QStringLiteral("conn_lost"));
+        settings = db->settings();
+    }
+    OrderConnection c(QStringLiteral("lost"), settings);
+    c.setIdleCheckMs(3600 * 1000); // no liveness check: the statement itself meets the dead connection
+    const QString insert = QStringLiteral("INSERT INTO pozorder (data,ridadr,denu,pret) VALUES (:d,7,'x',1)");
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM pozorder WHERE ridadr=:r");
+    QCOMPARE(c.exec(insert, {{"d", QDate(2021, 5, 10)}}), 1);
+    QCOMPARE(c.select(count, {{"r", 7}}).first().value(0).toInt(), 1);
+
+    if (fault == QLatin1String("restart")) {
+        server.stop();
+        QVERIFY2(server.start(), qPrintable(server.error()));
+    } else if (fault == QLatin1String("idle")) {
+        c.exec(QStringLiteral("SET SESSION wait_timeout=1"));
+        QTest::qWait(2500);
+    } else {
+        killConnection(*db, c);
+    }
+    QVERIFY(c.isOpen()); // the driver has not noticed
+
+    if (fault == QLatin1String("kill-read")) {
+        QCOMPARE(c.select(count, {{"r", 7}}).first().value(0).toInt(), 1);
+    } else if (fault == QLatin1String("kill-between")) {
+        // A tap: the line is in, then its refresh reads meet the killed connection.
+        QCOMPARE(c.select(count, {{"r", 7}}).first().value(0).toInt(), 1);
+        QCOMPARE(c.exec(insert, {{"d", QDate(2021, 5, 11)}}), 1);
+        QCOMPARE(c.select(count, {{"r", 7}}).first().value(0).toInt(), 2);
+    } else {
+        QCOMPARE(c.exec(insert, {{"d", QDate(2021, 5, 11)}}), 1);
+        QCOMPARE(c.select(count, {{"r", 7}}).first().value(0).toInt(), 2);
+    }
+}
+
+void tst_connection::aChangeThatMayHaveArrivedIsNeverSentTwice()
 {
     TestDb db(QStringLiteral("conn_write"));
-    OrderConnection c(QStringLiteral("write"), db.settings());
-    c.setIdleCheckMs(3600 * 1000);
-    const QString insert = QStringLiteral("INSERT INTO pozorder (data,ridadr,denu,pret) VALUES (:d,7,'x',1)");
-    QCOMPARE(c.exec(insert, {{"d", QDate(2021, 5, 10)}}), 1);
-    killConnection(db, c);
-    QVERIFY_THROWS_EXCEPTION(AppError, c.exec(insert, {{"d", QDate(2021, 5, 11)}}));
-    QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder WHERE data='2021-05-11'")).toInt(), 0);
-    // The next use opens the connection again.
-    QCOMPARE(c.exec(insert, {{"d", QDate(2021, 5, 12)}}), 1);
-    QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder")).toInt(), 2);
+    DbSettings s = db.settings();
+    s.timeoutSeconds = 1;
+    OrderConnection c(QStringLiteral("write"), s);
+    // The server works on it for 2 s; the client gives up waiting after 1 s, with the change sent.
+    const QString slowInsert = QStringLiteral(
+        "INSERT INTO pozorder (data,ridadr,denu,pret) SELECT :d,7,'x',1 FROM DUAL WHERE SLEEP(2)=0");
+    try {
+        c.exec(slowInsert, {{"d", QDate(2021, 5, 10)}});
+        QFAIL("no error");
+    } catch (const AppError &e) {
+        QVERIFY2(e.text().contains(QLatin1String("verificati daca s-a salvat")), qPrintable(e.text()));
+        QVERIFY2(e.text().contains(QLatin1String("check whether it was saved")), qPrintable(e.text()));
+    }
+    QTest::qWait(2500);
+    QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder")).toInt(), 1);
+    // A read that outlasts the timeout fails too instead of hanging, and the connection recovers.
+    QVERIFY_THROWS_EXCEPTION(AppError, c.select(QStringLiteral("SELECT SLEEP(3)")));
+    QCOMPARE(c.select(QStringLiteral("SELECT COUNT(*) FROM pozorder")).first().value(0).toInt(), 1);
 }
 
 void tst_connection::idleConnectionIsCheckedBeforeAChange()

@@ -296,7 +296,6 @@ void tst_enrollment::operatorLoginThroughEnrollmentEndToEnd()
     db.exec(QStringLiteral("UPDATE para SET dataazi='2026-03-02', datalastanulare='2026-03-01'"));
     ScriptedDialogs dialogs;
     FixedClock clock(QDateTime(QDate(2026, 3, 2), QTime(12, 0)));
-    static_cast<Application *>(QCoreApplication::instance())->setDialogs(&dialogs);
     FormSet forms(db.programSettings(), Platform{&dialogs, &clock});
     QVERIFY(forms.create());
     OrderCloser closer(forms);
@@ -318,7 +317,6 @@ void tst_enrollment::operatorLoginThroughEnrollmentEndToEnd()
     QCOMPARE(closer.shown, 1);
     QVERIFY(dialogs.texts(QStringLiteral("warning")).isEmpty());
     QCOMPARE(dialogs.texts(QStringLiteral("error")).join(QLatin1Char('\n')), QString());
-    static_cast<Application *>(QCoreApplication::instance())->setDialogs(nullptr);
 }
 
 void tst_enrollment::kioskEnrollsAnUnknownCardEndToEnd()
@@ -330,7 +328,6 @@ void tst_enrollment::kioskEnrollsAnUnknownCardEndToEnd()
     FixedClock clock(QDateTime(QDate(2026, 3, 2), QTime(12, 0)));
     Settings s = db.programSettings();
     s.enrollUntil = QDate(2026, 4, 1);
-    static_cast<Application *>(QCoreApplication::instance())->setDialogs(&dialogs);
     FormSet forms(s, Platform{&dialogs, &clock});
     QVERIFY(forms.create());
     OrderCloser closer(forms);
@@ -370,7 +367,6 @@ void tst_enrollment::kioskEnrollsAnUnknownCardEndToEnd()
     QCOMPARE(db.value(QStringLiteral("SELECT cod2 FROM cards WHERE row_id=%1").arg(id)).toString(),
              QStringLiteral("5550001"));
     QCOMPARE(dialogs.texts(QStringLiteral("error")).join(QLatin1Char('\n')), QString());
-    static_cast<Application *>(QCoreApplication::instance())->setDialogs(nullptr);
 }
 
 int main(int argc, char **argv)

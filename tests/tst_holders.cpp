@@ -341,9 +341,11 @@ void tst_holders::listSurvivesADroppedConnection()
     rig.form->Edit1->setText(QStringLiteral("Pop"));
     QCOMPARE(rig.names(), QStringList{QStringLiteral("Pop Ana")});
 
-    // A missing table is an error for the caller, the list as it was.
+    // A missing table: the error box over the form, the list as it was.
     db.exec(QStringLiteral("RENAME TABLE cards TO cards_away"));
-    QVERIFY_THROWS_EXCEPTION(AppError, rig.form->Edit1->setText(QStringLiteral("Po")));
+    rig.form->Edit1->setText(QStringLiteral("Po"));
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("error")).size(), 1);
+    QVERIFY(rig.dialogs.texts(QStringLiteral("error")).first().contains(QLatin1String("cards")));
     QCOMPARE(rig.names(), QStringList{QStringLiteral("Pop Ana")});
     db.exec(QStringLiteral("RENAME TABLE cards_away TO cards"));
 }

@@ -19,6 +19,7 @@ void tst_settings::defaultsAreTheBuiltInValues()
     QCOMPARE(s.orderDb.port, 3366);
     QCOMPARE(s.orderDb.database, QStringLiteral("corvisan_order_vesta1"));
     QCOMPARE(s.orderDb.user, QStringLiteral("corvisan"));
+    QCOMPARE(s.orderDb.timeoutSeconds, 30);
     QCOMPARE(s.siteCode, QStringLiteral("vesta1"));
     QCOMPARE(s.personnelUser, QStringLiteral("zu"));
     QCOMPARE(s.personnelPassword, QStringLiteral("plov"));
@@ -38,7 +39,7 @@ void tst_settings::fileOverridesWhatItNames()
     const QString file = dir.filePath(QStringLiteral("p.ini"));
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[orderdb]\nhost=db.example\nport=3307\npassword=\"s3cr;et\"\n"
+    f.write("[orderdb]\nhost=db.example\nport=3307\ntimeout=8\npassword=\"s3cr;et\"\n"
             "[site]\ncode=vesta2\nlabel=Cluj\n"
             "[access]\nreportsPassword1=rp1\noperatorCode=99\n");
     f.close();
@@ -46,6 +47,7 @@ void tst_settings::fileOverridesWhatItNames()
     const Settings s = Settings::load(file);
     QCOMPARE(s.orderDb.host, QStringLiteral("db.example"));
     QCOMPARE(s.orderDb.port, 3307);
+    QCOMPARE(s.orderDb.timeoutSeconds, 8);
     QCOMPARE(s.orderDb.password, QStringLiteral("s3cr;et"));
     QCOMPARE(s.orderDb.database, QStringLiteral("corvisan_order_vesta1"));
     QCOMPARE(s.siteCode, QStringLiteral("vesta2"));
@@ -62,6 +64,7 @@ void tst_settings::unusableFilesAreRefused_data()
     QTest::newRow("missing") << QByteArray() << QStringLiteral("not found");
     QTest::newRow("port not a number") << QByteArray("[orderdb]\nport=abc\n") << QStringLiteral("port");
     QTest::newRow("port out of range") << QByteArray("[orderdb]\nport=70000\n") << QStringLiteral("port");
+    QTest::newRow("timeout not seconds") << QByteArray("[orderdb]\ntimeout=0\n") << QStringLiteral("timeout");
 }
 
 void tst_settings::unusableFilesAreRefused()

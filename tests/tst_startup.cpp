@@ -2,10 +2,15 @@
 #include "app/FormSet.h"
 #include "app/TForm1.h"
 #include "context/AppError.h"
+#include "holders/Thr.h"
+#include "card/Tinrolare.h"
 #include "order/Torder.h"
+#include "reports/Trapoarte.h"
+#include "ui/TileGrid.h"
 #include "support/Scripted.h"
 #include "support/TestDb.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -14,7 +19,8 @@ class tst_startup : public QObject {
 private slots:
     void formsAreCreatedOnceInTheirOrder();
     void unreachableDatabaseEndsTheStart();
-    void uncaughtErrorsShowTheErrorBoxAndTheFormStaysUsable();
+    void errorsEndAtTheFormsEdge_data();
+    void errorsEndAtTheFormsEdge();
 };
 
 void tst_startup::formsAreCreatedOnceInTheirOrder()
@@ -57,26 +63,84 @@ void tst_startup::unreachableDatabaseEndsTheStart()
     QVERIFY(forms.creationOrder().isEmpty());
 }
 
-void tst_startup::uncaughtErrorsShowTheErrorBoxAndTheFormStaysUsable()
+void tst_startup::errorsEndAtTheFormsEdge_data()
 {
+    QTest::addColumn<QString>("where");
+    QTest::newRow("login OK") << QStringLiteral("login");
+    QTest::newRow("order tile tap") << QStringLiteral("tile");
+    QTest::newRow("order day button") << QStringLiteral("day");
+    QTest::newRow("holder filter typed") << QStringLiteral("filter");
+    QTest::newRow("reports list button") << QStringLiteral("list");
+    QTest::newRow("enrollment shown") << QStringLiteral("enrollment");
+    QTest::newRow("holder list shown") << QStringLiteral("holders");
+}
+
+// A database error inside a handler reached from a signal or an event stops at that entry point:
+// the standard error box shows the database's text over the form, nothing unwinds through Qt
+// (an exception that did would end this test function), and the same control works once the
+// database is sound again.
+void tst_startup::errorsEndAtTheFormsEdge()
+{
+    QFETCH(QString, where);
+    TestDb db(QStringLiteral("edge"));
+    const int holder = db.addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("1234"), QStringLiteral("C1"));
+    const QDate monday(2026, 3, 2);
+    for (int d = 0; d < 5; ++d)
+        db.exec(QStringLiteral("INSERT INTO pozoferta (data,grupa,codart,denu,denu2,pret) VALUES ('%1','F1','S1','Ciorba','Soup',6.5)")
+                    .arg(monday.addDays(d).toString(Qt::ISODate)));
+    db.exec(QStringLiteral("UPDATE para SET dataazi='2026-03-02', datalastanulare='2026-03-01'"));
     ScriptedDialogs dialogs;
-    static_cast<Application *>(QCoreApplication::instance())->setDialogs(&dialogs);
-    QPushButton button(QStringLiteral("go"));
-    int clicks = 0;
-    connect(&button, &QPushButton::clicked, this, [&] {
-        ++clicks;
-        if (clicks == 1)
-            throw AppError(QStringLiteral("Table 'cards' doesn't exist"));
-        throw std::runtime_error("'x' is not a valid integer value");
-    });
-    button.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&button));
-    QTest::mouseClick(&button, Qt::LeftButton);
-    QTest::mouseClick(&button, Qt::LeftButton);
-    QCOMPARE(clicks, 2);
-    QCOMPARE(dialogs.texts(QStringLiteral("error")),
-             (QStringList{QStringLiteral("Table 'cards' doesn't exist"), QStringLiteral("'x' is not a valid integer value")}));
-    static_cast<Application *>(QCoreApplication::instance())->setDialogs(nullptr);
+    FixedClock clock(QDateTime(monday, QTime(9, 0)));
+    FormSet forms(db.programSettings(), Platform{&dialogs, &clock});
+    QVERIFY(forms.create());
+
+    const auto breakTables = [&] { db.exec(QStringLiteral("RENAME TABLE cards TO gone_cards, pozorder TO gone_pozorder")); };
+    const auto mendTables = [&] { db.exec(QStringLiteral("RENAME TABLE gone_cards TO cards, gone_pozorder TO pozorder")); };
+    std::function<void()> act;
+    if (where == QLatin1String("login")) {
+        forms.Form1()->setRoutes({}); // the order form is not opened here
+        forms.Form1()->Edit1->setText(QStringLiteral("ana"));
+        act = [&] {
+            forms.Form1()->Edit2->setText(QStringLiteral("1234"));
+            forms.Form1()->Button1->click();
+        };
+    } else if (where == QLatin1String("tile") || where == QLatin1String("day")) {
+        LoginContext &ctx = forms.context();
+        ctx.holderId = holder;
+        ctx.subsidyFlag = QStringLiteral("D");
+        ctx.quantityChoice = QStringLiteral("N");
+        forms.order()->FormShow();
+        forms.order()->FormActivate();
+        QCOMPARE(forms.order()->grids[1]->tiles().size(), 1);
+        if (where == QLatin1String("tile"))
+            act = [&] { emit forms.order()->grids[1]->tileClicked(0); };
+        else
+            act = [&] { forms.order()->findChild<QPushButton *>(QStringLiteral("Button3"))->click(); };
+    } else if (where == QLatin1String("filter")) {
+        act = [&] { QTest::keyClick(forms.hr()->Edit1, Qt::Key_P); };
+    } else if (where == QLatin1String("list")) {
+        act = [&] { forms.rapoarte()->Button1->click(); };
+    } else {
+        QWidget *form = where == QLatin1String("enrollment") ? static_cast<QWidget *>(forms.inrolare())
+                                                             : static_cast<QWidget *>(forms.hr());
+        act = [form] {
+            form->show();
+            form->hide();
+        };
+    }
+
+    breakTables();
+    act();
+    mendTables();
+    QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 1);
+    QVERIFY2(dialogs.texts(QStringLiteral("error")).first().contains(QLatin1String("doesn't exist")),
+             qPrintable(dialogs.texts(QStringLiteral("error")).first()));
+    act();
+    QCOMPARE(dialogs.texts(QStringLiteral("error")).join(QLatin1Char('\n')), dialogs.texts(QStringLiteral("error")).first());
+    if (where == QLatin1String("tile"))
+        QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder WHERE ridadr=%1").arg(holder)).toInt(), 1);
+    if (where == QLatin1String("login"))
+        QCOMPARE(forms.context().holderId, holder);
 }
 
 int main(int argc, char **argv)

@@ -7,13 +7,6 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("prandix"));
 }
 
-bool Application::notify(QObject *receiver, QEvent *event)
-{
-    bool result = false;
-    guarded(m_dialogs, [&] { result = QApplication::notify(receiver, event); });
-    return result;
-}
-
 bool Application::guarded(Dialogs *dialogs, const std::function<void()> &work)
 {
     return runGuarded(dialogs, nullptr, work);

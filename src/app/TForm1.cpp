@@ -135,12 +135,12 @@ void TForm1::buildLayout()
     for (QLineEdit *e : {Edit1, Edit2, Edit3})
         e->installEventFilter(this);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(Image2, &ClickLabel::clicked, this, &TForm1::Button3Click);
-    connect(Image3, &ClickLabel::clicked, this, &TForm1::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connectGuarded(Button1, &QPushButton::clicked, this, m_platform.dialogs, &TForm1::Button1Click);
+    connectGuarded(Button2, &QPushButton::clicked, this, m_platform.dialogs, &TForm1::Button2Click);
+    connectGuarded(Button3, &QPushButton::clicked, this, m_platform.dialogs, &TForm1::Button3Click);
+    connectGuarded(Image2, &ClickLabel::clicked, this, m_platform.dialogs, &TForm1::Button3Click);
+    connectGuarded(Image3, &ClickLabel::clicked, this, m_platform.dialogs, &TForm1::Button3Click);
+    connectGuarded(Button4, &QPushButton::clicked, this, m_platform.dialogs, &TForm1::Button4Click);
 }
 
 void TForm1::FormCreate()
@@ -282,10 +282,10 @@ bool TForm1::event(QEvent *event)
 {
     // Shown, or active again after a work form closed: either way the form is (re)activated.
     if (event->type() == QEvent::WindowActivate)
-        FormActivate();
+        runGuarded(m_platform.dialogs, this, [this] { FormActivate(); });
     if (event->type() == QEvent::Show) {
         centreOnScreen(this);
-        FormActivate();
+        runGuarded(m_platform.dialogs, this, [this] { FormActivate(); });
     }
     return QWidget::event(event);
 }

@@ -12,7 +12,6 @@ int main(int argc, char **argv)
     Application app(argc, argv);
     QtDialogs dialogs;
     SystemClock clock;
-    app.setDialogs(&dialogs);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Meal pre-order terminal for the company canteen."));

@@ -73,9 +73,9 @@ void Tinrolare::buildLayout()
     Button1->setGeometry(width() - 8 - 160, height() - 8 - 56, 160, 56);
     Button1->setAutoDefault(false);
 
-    connect(DBCtrlGrid1, &TileGrid::tileClicked, this, &Tinrolare::DBCtrlGrid1Click);
-    connect(DBCtrlGrid6, &TileGrid::tileClicked, this, &Tinrolare::DBCtrlGrid6Click);
-    connect(Button1, &QPushButton::clicked, this, &Tinrolare::Button1Click);
+    connectGuarded(DBCtrlGrid1, &TileGrid::tileClicked, this, m_platform.dialogs, &Tinrolare::DBCtrlGrid1Click);
+    connectGuarded(DBCtrlGrid6, &TileGrid::tileClicked, this, m_platform.dialogs, &Tinrolare::DBCtrlGrid6Click);
+    connectGuarded(Button1, &QPushButton::clicked, this, m_platform.dialogs, &Tinrolare::Button1Click);
 }
 
 void Tinrolare::FormCreate()
@@ -183,5 +183,5 @@ void Tinrolare::done(int result)
 void Tinrolare::showEvent(QShowEvent *event)
 {
     WorkForm::showEvent(event);
-    FormShow();
+    runGuarded(m_platform.dialogs, this, [this] { FormShow(); });
 }

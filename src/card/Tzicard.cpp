@@ -96,8 +96,8 @@ void Tzicard::buildLayout()
     Button1->setAutoDefault(false);
     Button1->hide();
 
-    connect(Button1, &QPushButton::clicked, this, &Tzicard::Button1Click);
-    connect(Label2, &ClickLabel::clicked, this, &Tzicard::Button1Click);
+    connectGuarded(Button1, &QPushButton::clicked, this, m_platform.dialogs, &Tzicard::Button1Click);
+    connectGuarded(Label2, &ClickLabel::clicked, this, m_platform.dialogs, &Tzicard::Button1Click);
     placeComponents();
 }
 
@@ -194,7 +194,7 @@ bool Tzicard::event(QEvent *event)
 {
     // Shown, or active again after the order form, a message box or enrollment closed.
     if (event->type() == QEvent::WindowActivate)
-        FormActivate();
+        runGuarded(m_platform.dialogs, this, [this] { FormActivate(); });
     return WorkForm::event(event);
 }
 
@@ -228,7 +228,7 @@ void Tzicard::showEvent(QShowEvent *event)
     // Maximised also where no window manager does it.
     if (QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
-    FormActivate();
+    runGuarded(m_platform.dialogs, this, [this] { FormActivate(); });
 }
 
 void Tzicard::resizeEvent(QResizeEvent *event)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 class QWidget;
 
@@ -42,6 +44,29 @@ struct Platform {
 // Runs WORK; an error it throws (AppError or another std::exception) is shown in the standard
 // error box over PARENT (none: the window in front) instead of going further. False after an error.
 bool runGuarded(Dialogs *dialogs, QWidget *parent, const std::function<void()> &work);
+
+// Connects SIGNAL of SENDER to HANDLER of FORM (a member function or a callable) so that an error
+// the handler throws ends at this edge, shown in the standard error box over the form, and never
+// unwinds through Qt's own frames. The handler may take the signal's arguments or none.
+template <typename Sender, typename SignalOwner, typename... SignalArgs, typename Form, typename Handler>
+QMetaObject::Connection connectGuarded(Sender *sender, void (SignalOwner::*signal)(SignalArgs...), Form *form,
+                                       Dialogs *dialogs, Handler handler)
+{
+    return QObject::connect(sender, signal, form, [form, dialogs, handler](SignalArgs... args) {
+        runGuarded(dialogs, form, [&] {
+            if constexpr (std::is_member_function_pointer_v<Handler>) {
+                if constexpr (std::is_invocable_v<Handler, Form *, SignalArgs...>)
+                    (form->*handler)(args...);
+                else
+                    (form->*handler)();
+            } else if constexpr (std::is_invocable_v<Handler, SignalArgs...>) {
+                handler(args...);
+            } else {
+                handler();
+            }
+        });
+    });
+}
 
 // The real boxes of the desktop.
 class QtDialogs : public Dialogs {

@@ -114,6 +114,10 @@ Settings Settings::load(const QString &file)
     if (!ok || port <= 0 || port > 65535)
         throw AppError(QStringLiteral("Settings file %1: orderdb/port is not a port number").arg(file));
     s.orderDb.port = port;
+    const int timeout = ini.value(QStringLiteral("orderdb/timeout"), s.orderDb.timeoutSeconds).toInt(&ok);
+    if (!ok || timeout <= 0)
+        throw AppError(QStringLiteral("Settings file %1: orderdb/timeout is not a number of seconds").arg(file));
+    s.orderDb.timeoutSeconds = timeout;
     for (const Key &k : kTextKeys) {
         s.*k.field = ini.value(QLatin1String(k.name), s.*k.field).toString();
     }

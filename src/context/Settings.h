@@ -10,6 +10,9 @@ struct DbSettings {
     QString database;
     QString user;
     QString password;
+    // Seconds a read or write on the connection may wait: a connection a firewall dropped
+    // silently fails after this instead of hanging the terminal.
+    int timeoutSeconds = 30;
 };
 
 // The SMTP account and the addresses of the report mails ([mail] in the settings file).

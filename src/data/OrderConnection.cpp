@@ -2,7 +2,10 @@
 
 #include "context/AppError.h"
 
+#include <QCoreApplication>
+#include <QDate>
 #include <QSqlError>
+#include <QStringList>
 
 namespace {
 
@@ -23,6 +26,14 @@ QString describe(const QSqlError &error)
 
 } // namespace
 
+QString OrderConnection::changeMayBeLost(const QString &error)
+{
+    return QStringLiteral("Legatura cu baza de date s-a intrerupt in timpul salvarii: verificati daca s-a salvat "
+                          "si repetati daca lipseste.\nThe connection to the database broke while saving: check "
+                          "whether it was saved and repeat it if not.\n\n")
+        + error;
+}
+
 OrderConnection::OrderConnection(const QString &name, const DbSettings &settings) : m_name(name)
 {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
@@ -31,7 +42,8 @@ OrderConnection::OrderConnection(const QString &name, const DbSettings &settings
     m_db.setDatabaseName(settings.database);
     m_db.setUserName(settings.user);
     m_db.setPassword(settings.password);
-    m_db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
+    m_db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
+                               .arg(settings.timeoutSeconds));
 }
 
 OrderConnection::~OrderConnection()
@@ -64,7 +76,27 @@ void OrderConnection::open()
         close();
         throw AppError(text);
     }
+    checkClientLibrary();
     m_lastUse.start();
+}
+
+void OrderConnection::checkClientLibrary()
+{
+    // Some builds of the MariaDB client library hand dates of prepared statements to Qt as
+    // invalid values: every week, lock and report date would silently be lost. Checked once per run.
+    static bool sound = false;
+    if (sound)
+        return;
+    QSqlQuery probe(m_db);
+    if (probe.prepare(QStringLiteral("SELECT CAST('2000-01-31' AS DATE)")) && probe.exec() && probe.next()
+        && probe.value(0).toDate() != QDate(2000, 1, 31)) {
+        close();
+        throw AppError(QStringLiteral(
+            "Biblioteca client MariaDB (libmariadb3) de pe acest calculator citeste datele calendaristice gresit: "
+            "actualizati-o (apt-get install libmariadb3).\nThe MariaDB client library (libmariadb3) on this machine "
+            "reads dates wrongly: update it (apt-get install libmariadb3)."));
+    }
+    sound = true;
 }
 
 void OrderConnection::close()
@@ -81,8 +113,19 @@ bool OrderConnection::isOpen() const
 
 bool OrderConnection::isGone(const QSqlError &error)
 {
-    const QString code = error.nativeErrorCode();
-    return code == QLatin1String("2006") || code == QLatin1String("2013");
+    // 2006 gone away, 2013 lost during a query, 2055 lost with a system error (client);
+    // 1927 connection killed (MariaDB); 4031 idle connection closed by the server (MySQL 8).
+    static const QStringList gone{QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055"),
+                                  QStringLiteral("1927"), QStringLiteral("4031")};
+    return gone.contains(error.nativeErrorCode());
+}
+
+bool OrderConnection::failedAtReset(const QSqlError &error)
+{
+    // The driver resets a prepared statement before it executes it: when that fails, the statement
+    // itself was never sent.
+    static const QString reset = QCoreApplication::translate("QMYSQLResult", "Unable to reset statement");
+    return error.driverText().contains(reset);
 }
 
 QSqlQuery &OrderConnection::prepared(const QString &sql, bool &ok, QString &error)
@@ -108,7 +151,7 @@ OrderConnection::Outcome OrderConnection::run(const QString &sql, Binds binds, Q
     if (!ok) {
         const bool gone = isGone(q.lastError());
         m_prepared.remove(sql);
-        return gone ? Outcome::Gone : Outcome::Failed;
+        return gone ? Outcome::GoneUnsent : Outcome::Failed;
     }
     for (const auto &[name, value] : binds) {
         // An empty text is an empty string to the statements, never NULL (a null QString binds as NULL).
@@ -117,10 +160,12 @@ OrderConnection::Outcome OrderConnection::run(const QString &sql, Binds binds, Q
     }
     m_lastUse.start();
     if (!q.exec()) {
-        error = describe(q.lastError());
-        const bool gone = isGone(q.lastError());
+        const QSqlError failure = q.lastError();
+        error = describe(failure);
         q.finish();
-        return gone ? Outcome::Gone : Outcome::Failed;
+        if (!isGone(failure))
+            return Outcome::Failed;
+        return failedAtReset(failure) ? Outcome::GoneUnsent : Outcome::GoneSent;
     }
     query = &q;
     return Outcome::Done;
@@ -131,13 +176,13 @@ void OrderConnection::read(const QString &sql, Binds binds, const std::function<
     QSqlQuery *query = nullptr;
     QString error;
     Outcome outcome = run(sql, binds, query, error);
-    if (outcome == Outcome::Gone) {
+    if (outcome == Outcome::GoneUnsent || outcome == Outcome::GoneSent) {
         // Reading twice changes nothing, so the read goes once more over a fresh connection.
         close();
         outcome = run(sql, binds, query, error);
     }
     if (outcome != Outcome::Done) {
-        if (outcome == Outcome::Gone)
+        if (outcome != Outcome::Failed)
             close();
         throw AppError(error);
     }
@@ -169,12 +214,20 @@ int OrderConnection::exec(const QString &sql, Binds binds)
         select(QStringLiteral("SELECT 1"));
     QSqlQuery *query = nullptr;
     QString error;
-    const Outcome outcome = run(sql, binds, query, error);
+    Outcome outcome = run(sql, binds, query, error);
+    if (outcome == Outcome::GoneUnsent) {
+        // The connection was found gone before the change left: it goes once over a fresh one.
+        close();
+        outcome = run(sql, binds, query, error);
+    }
     if (outcome != Outcome::Done) {
+        if (outcome == Outcome::Failed)
+            throw AppError(error);
+        close();
+        if (outcome == Outcome::GoneUnsent)
+            throw AppError(error);
         // Not sent again: the server may have carried it out before the connection broke.
-        if (outcome == Outcome::Gone)
-            close();
-        throw AppError(error);
+        throw AppError(changeMayBeLost(error));
     }
     const int changed = query->numRowsAffected();
     m_lastInsertId = query->lastInsertId().toLongLong();

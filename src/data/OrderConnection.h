@@ -22,7 +22,8 @@ using Rows = QList<QSqlRecord>;
 // One named connection to the order database (or another MySQL database), configured from the
 // settings in one place. Statements are prepared once per connection and reused.
 // A connection the server dropped is opened again by the next use: a read is then sent once
-// more on the new connection, a statement that changes data never is (it could run twice).
+// more on the new connection; a change only when it is certain it never reached the server
+// (the failure came at its prepare or at the statement reset before it), since it could run twice.
 class OrderConnection {
 public:
     OrderConnection(const QString &name, const DbSettings &settings);
@@ -53,10 +54,18 @@ public:
     void setIdleCheckMs(qint64 ms) { m_idleCheckMs = ms; }
 
 private:
-    enum class Outcome { Done, Failed, Gone };
+    enum class Outcome { Done, Failed, GoneUnsent, GoneSent };
     Outcome run(const QString &sql, Binds binds, QSqlQuery *&query, QString &error);
     QSqlQuery &prepared(const QString &sql, bool &ok, QString &error);
     static bool isGone(const QSqlError &error);
+    static bool failedAtReset(const QSqlError &error);
+    void checkClientLibrary();
+
+public:
+    // The error of a change whose connection broke after it may have reached the server.
+    static QString changeMayBeLost(const QString &error);
+
+private:
 
     QString m_name;
     QSqlDatabase m_db;

@@ -102,15 +102,15 @@ void Thr::buildLayout()
 
     buildPanel();
 
-    connect(Edit1, &QLineEdit::textChanged, this, &Thr::Edit1Change);
-    connect(Edit8, &QLineEdit::textChanged, this, &Thr::Edit1Change);
-    connect(Button1, &QPushButton::clicked, this, &Thr::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &Thr::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &Thr::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &Thr::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &Thr::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &Thr::Button6Click);
-    connect(CheckBox1, &QCheckBox::toggled, this, &Thr::CheckBox1Click);
+    connectGuarded(Edit1, &QLineEdit::textChanged, this, m_platform.dialogs, &Thr::Edit1Change);
+    connectGuarded(Edit8, &QLineEdit::textChanged, this, m_platform.dialogs, &Thr::Edit1Change);
+    connectGuarded(Button1, &QPushButton::clicked, this, m_platform.dialogs, &Thr::Button1Click);
+    connectGuarded(Button2, &QPushButton::clicked, this, m_platform.dialogs, &Thr::Button2Click);
+    connectGuarded(Button3, &QPushButton::clicked, this, m_platform.dialogs, &Thr::Button3Click);
+    connectGuarded(Button4, &QPushButton::clicked, this, m_platform.dialogs, &Thr::Button4Click);
+    connectGuarded(Button5, &QPushButton::clicked, this, m_platform.dialogs, &Thr::Button5Click);
+    connectGuarded(Button6, &QPushButton::clicked, this, m_platform.dialogs, &Thr::Button6Click);
+    connectGuarded(CheckBox1, &QCheckBox::toggled, this, m_platform.dialogs, &Thr::CheckBox1Click);
 }
 
 // The entry panel lies over the grid, outside the form's layout.
@@ -297,5 +297,5 @@ void Thr::done(int result)
 void Thr::showEvent(QShowEvent *event)
 {
     WorkForm::showEvent(event);
-    FormActivate();
+    runGuarded(m_platform.dialogs, this, [this] { FormActivate(); });
 }

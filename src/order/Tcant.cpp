@@ -8,9 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-Tcant::Tcant(LoginContext &context, const Settings &, const Platform &, QWidget *parent)
+Tcant::Tcant(LoginContext &context, const Settings &, const Platform &platform, QWidget *parent)
     : WorkForm(QStringLiteral("cant"), QStringLiteral("cant"), parent)
     , m_ctx(context)
+    , m_platform(platform)
 {
     setFixedSize(897, 393);
     setBackground(QColor(255, 128, 0));
@@ -69,8 +70,8 @@ Tcant::Tcant(LoginContext &context, const Settings &, const Platform &, QWidget 
 
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
-    connect(Button1, &QPushButton::clicked, this, &Tcant::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &Tcant::Button2Click);
+    connectGuarded(Button1, &QPushButton::clicked, this, m_platform.dialogs, &Tcant::Button1Click);
+    connectGuarded(Button2, &QPushButton::clicked, this, m_platform.dialogs, &Tcant::Button2Click);
 }
 
 void Tcant::FormCreate()
@@ -80,7 +81,7 @@ void Tcant::FormCreate()
 void Tcant::showEvent(QShowEvent *event)
 {
     WorkForm::showEvent(event);
-    FormShow();
+    runGuarded(m_platform.dialogs, this, [this] { FormShow(); });
 }
 
 void Tcant::FormShow()

@@ -36,4 +36,5 @@ protected:
 
 private:
     LoginContext &m_ctx;
+    Platform m_platform;
 };

@@ -138,7 +138,7 @@ void Torder::buildLayout()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(180000);
-    connect(Timer1, &QTimer::timeout, this, &Torder::Timer1Timer);
+    connectGuarded(Timer1, &QTimer::timeout, this, m_platform.dialogs, &Torder::Timer1Timer);
 }
 
 void Torder::buildTopBar()
@@ -152,7 +152,7 @@ void Torder::buildTopBar()
         dateLabels[i] = makeLabel(GroupBox1, labelNames[i], kDesignDate, QRect(x, 3, 74, 17), Qt::red, 11, true);
         dateLabels[i]->setAlignment(Qt::AlignCenter);
         dayButtons[i] = makeButton(GroupBox1, buttonNames[i], order::romanianDayName(i + 1), QRect(x, 21, 74, 33));
-        connect(dayButtons[i], &QPushButton::clicked, this, [this, i] { selectDay(i + 1); });
+        connectGuarded(dayButtons[i], &QPushButton::clicked, this, m_platform.dialogs, [this, i] { selectDay(i + 1); });
     }
     QFont bold = dayButtons[0]->font();
     bold.setBold(true);
@@ -162,8 +162,8 @@ void Torder::buildTopBar()
     Button9 = makeButton(GroupBox1, "Button9", QStringLiteral("+7"), QRect(538, 29, 34, 24));
     Button8->hide();
     Button9->hide();
-    connect(Button8, &QPushButton::clicked, this, &Torder::Button8Click);
-    connect(Button9, &QPushButton::clicked, this, &Torder::Button9Click);
+    connectGuarded(Button8, &QPushButton::clicked, this, m_platform.dialogs, &Torder::Button8Click);
+    connectGuarded(Button9, &QPushButton::clicked, this, m_platform.dialogs, &Torder::Button9Click);
 
     RadioButton1 = new QRadioButton(QStringLiteral("Meniu standard+optional"), GroupBox1);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
@@ -175,11 +175,11 @@ void Torder::buildTopBar()
     m_menuKind = new QButtonGroup(this);
     m_menuKind->addButton(RadioButton1);
     m_menuKind->addButton(RadioButton2);
-    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+    connectGuarded(RadioButton1, &QRadioButton::toggled, this, m_platform.dialogs, [this](bool on) {
         if (on)
             RadioButton1Click();
     });
-    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+    connectGuarded(RadioButton2, &QRadioButton::toggled, this, m_platform.dialogs, [this](bool on) {
         if (on)
             RadioButton2Click();
     });
@@ -198,15 +198,15 @@ void Torder::buildTopBar()
     Image2 = picture("Image2", QStringLiteral("RO"), 840);
     Label16 = makeLabel(GroupBox1, "Label16", QStringLiteral("romana"), QRect(834, 36, 58, 16), QColor(0, 255, 255), 11, false);
     Label16->setAlignment(Qt::AlignCenter);
-    connect(Image1, &ClickLabel::clicked, this, &Torder::Image1Click);
-    connect(Image2, &ClickLabel::clicked, this, &Torder::Image2Click);
+    connectGuarded(Image1, &ClickLabel::clicked, this, m_platform.dialogs, &Torder::Image1Click);
+    connectGuarded(Image2, &ClickLabel::clicked, this, m_platform.dialogs, &Torder::Image2Click);
 
     Button1 = makeButton(GroupBox1, "Button1", QStringLiteral("Gata"), QRect(898, 3, 107, 51));
     QFont big = Button1->font();
     big.setPixelSize(18);
     big.setBold(true);
     Button1->setFont(big);
-    connect(Button1, &QPushButton::clicked, this, &Torder::Button1Click);
+    connectGuarded(Button1, &QPushButton::clicked, this, m_platform.dialogs, &Torder::Button1Click);
 }
 
 void Torder::buildMenus()
@@ -227,7 +227,7 @@ void Torder::buildMenus()
         style.tile = d.dayMenu ? QColor(255, 255, 224) : QColor(224, 255, 255);
         style.current = style.tile; // a dish is ordered by a tap, never "selected"
         grid->setTileStyle(style);
-        connect(grid, &TileGrid::tileClicked, this, [this, g](int index) { addDish(g, index); });
+        connectGuarded(grid, &TileGrid::tileClicked, this, m_platform.dialogs, [this, g](int index) { addDish(g, index); });
         grids[g] = grid;
         return y + d.rows * d.tile.height() + 2;
     };
@@ -296,11 +296,11 @@ void Torder::buildLinesPanel()
 
     Button7 = makeButton(GroupBox2, "Button7", QStringLiteral("-sterg-"), QRect(6, 506, 208, 52));
     Button7->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    connect(Button7, &QPushButton::clicked, this, &Torder::Button7Click);
+    connectGuarded(Button7, &QPushButton::clicked, this, m_platform.dialogs, &Torder::Button7Click);
 
     Button10 = makeButton(GroupBox2, "Button10", QStringLiteral("sendmyaccount@email"), QRect(6, 624, 208, 30));
     Button10->setEnabled(false);
-    connect(Button10, &QPushButton::clicked, this, &Torder::Button10Click);
+    connectGuarded(Button10, &QPushButton::clicked, this, m_platform.dialogs, &Torder::Button10Click);
 }
 
 void Torder::setInactivityMs(int ms)

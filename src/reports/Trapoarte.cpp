@@ -183,23 +183,23 @@ void Trapoarte::buildLayout()
 
     Button3 = button(this, "Button3", QStringLiteral("Exit"), QRect(636, 470, 100, 40));
 
-    connect(dt1, &QDateEdit::dateChanged, this, &Trapoarte::dt1Change);
-    connect(Button3, &QPushButton::clicked, this, &Trapoarte::Button3Click);
-    connect(Button1, &QPushButton::clicked, this, &Trapoarte::Button1Click);
-    connect(Button9, &QPushButton::clicked, this, &Trapoarte::Button9Click);
-    connect(Button2, &QPushButton::clicked, this, &Trapoarte::Button2Click);
-    connect(Button10, &QPushButton::clicked, this, &Trapoarte::Button10Click);
-    connect(Button4, &QPushButton::clicked, this, &Trapoarte::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &Trapoarte::Button5Click);
-    connect(Button7, &QPushButton::clicked, this, &Trapoarte::Button7Click);
-    connect(Button8, &QPushButton::clicked, this, &Trapoarte::Button8Click);
-    connect(Button11, &QPushButton::clicked, this, &Trapoarte::Button11Click);
-    connect(Button12, &QPushButton::clicked, this, &Trapoarte::Button12Click);
-    connect(Button13, &QPushButton::clicked, this, &Trapoarte::Button13Click);
-    connect(Button14, &QPushButton::clicked, this, &Trapoarte::Button14Click);
-    connect(Button15, &QPushButton::clicked, this, &Trapoarte::Button15Click);
-    connect(Button16, &QPushButton::clicked, this, &Trapoarte::Button16Click);
-    connect(Button17, &QPushButton::clicked, this, &Trapoarte::Button17Click);
+    connectGuarded(dt1, &QDateEdit::dateChanged, this, m_platform.dialogs, &Trapoarte::dt1Change);
+    connectGuarded(Button3, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button3Click);
+    connectGuarded(Button1, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button1Click);
+    connectGuarded(Button9, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button9Click);
+    connectGuarded(Button2, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button2Click);
+    connectGuarded(Button10, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button10Click);
+    connectGuarded(Button4, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button4Click);
+    connectGuarded(Button5, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button5Click);
+    connectGuarded(Button7, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button7Click);
+    connectGuarded(Button8, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button8Click);
+    connectGuarded(Button11, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button11Click);
+    connectGuarded(Button12, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button12Click);
+    connectGuarded(Button13, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button13Click);
+    connectGuarded(Button14, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button14Click);
+    connectGuarded(Button15, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button15Click);
+    connectGuarded(Button16, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button16Click);
+    connectGuarded(Button17, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button17Click);
 }
 
 QDate Trapoarte::today() const
@@ -233,7 +233,7 @@ void Trapoarte::showEvent(QShowEvent *event)
 {
     // Set when the form opens, not each time it is active again after a prompt or a preview,
     // so that a date the operator picked is still there when the function reads it.
-    FormActivate();
+    runGuarded(m_platform.dialogs, this, [this] { FormActivate(); });
     WorkForm::showEvent(event);
 }
 

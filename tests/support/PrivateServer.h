@@ -1,0 +1,30 @@
+#pragma once
+
+#include "context/Settings.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+// A MariaDB server of one test's own (its data in a temporary folder, a free loopback port) that
+// the test may stop and start again without disturbing the shared test server.
+class PrivateServer {
+public:
+    PrivateServer();
+    ~PrivateServer();
+
+    // Initialises the data folder and starts the server; false (with the reason in error()) when it cannot.
+    bool start();
+    void stop();
+    QString error() const { return m_error; }
+    // An account with every right, and the database DB, reachable over 127.0.0.1.
+    DbSettings settings() const;
+
+private:
+    bool run(const QString &program, const QStringList &arguments, const QByteArray &input = QByteArray());
+
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    int m_port = 0;
+    bool m_initialised = false;
+    QString m_error;
+};
