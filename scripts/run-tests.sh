@@ -41,10 +41,14 @@ mkdir -p "$smtpdir"
   openssl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" -keyout server.key -out server.csr
   printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' > server.ext
   openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -extfile server.ext -out server.pem
+  openssl req -newkey rsa:2048 -nodes -subj "/CN=mail.elsewhere.test" -keyout other.key -out other.csr
+  printf 'subjectAltName=DNS:mail.elsewhere.test\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' > other.ext
+  openssl x509 -req -in other.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -extfile other.ext -out other.pem
   openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=unrelated CA" -keyout wrong-ca.key -out wrong-ca.pem
 ) >"$smtpdir/openssl.log" 2>&1 || { cat "$smtpdir/openssl.log" >&2; exit 1; }
 export PRANDIX_TEST_SMTP_CA="$smtpdir/ca.pem" PRANDIX_TEST_SMTP_WRONG_CA="$smtpdir/wrong-ca.pem"
 export PRANDIX_TEST_SMTP_CERT="$smtpdir/server.pem" PRANDIX_TEST_SMTP_KEY="$smtpdir/server.key"
+export PRANDIX_TEST_SMTP_OTHER_CERT="$smtpdir/other.pem" PRANDIX_TEST_SMTP_OTHER_KEY="$smtpdir/other.key"
 export PRANDIX_TEST_SMTP_SCRIPT="$root/tests/support/smtp_server.py"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"

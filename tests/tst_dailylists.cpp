@@ -89,7 +89,8 @@ private slots:
     void mailOfTheThreeLists();
     void mailLeavesOutListsOfOtherDays();
     void mailErrorEndsTheFunction();
-    void listsThatCannotBeWrittenAreLeftOut();
+    void listsThatCannotBeWrittenAreAnError_data();
+    void listsThatCannotBeWrittenAreAnError();
     void serviceMailWithOnlyTheListsOfTheDay();
     void serviceMailDatedTomorrowFromAFriday();
     void mailReachesTheServer();
@@ -302,19 +303,52 @@ void tst_dailylists::mailErrorEndsTheFunction()
     QVERIFY(QFile::exists(rig.file(QStringLiteral("cinece.pdf")))); // what was written stays
 }
 
-void tst_dailylists::listsThatCannotBeWrittenAreLeftOut()
+void tst_dailylists::listsThatCannotBeWrittenAreAnError_data()
 {
+    QTest::addColumn<bool>("everyList");
+    QTest::addColumn<bool>("mailTheRest");
+    QTest::addColumn<int>("attachments"); // -1: nothing mailed
+    QTest::newRow("one list, the rest mailed") << false << true << 2;
+    QTest::newRow("one list, nothing mailed") << false << false << -1;
+    QTest::newRow("every list") << true << true << -1;
+}
+
+void tst_dailylists::listsThatCannotBeWrittenAreAnError()
+{
+    QFETCH(bool, everyList);
+    QFETCH(bool, mailTheRest);
+    QFETCH(int, attachments);
     ListsRig rig(*m_db);
+    rig.settings.listsMailTheRest = mailTheRest;
     rig.pick(kDay);
-    rig.output.failExport = true;
+    if (everyList)
+        rig.output.failExport = true;
+    else
+        QVERIFY(QDir().mkpath(rig.file(QStringLiteral("cinece.pdf")))); // a folder in the file's place
     rig.form->Button10Click();
-    QVERIFY(rig.mail.sent.isEmpty());
-    const QStringList warnings = rig.dialogs.texts(QStringLiteral("warning"));
-    QCOMPARE(warnings.size(), 1);
-    QVERIFY(warnings.first().contains(QLatin1String("cinece.pdf: nu a putut fi scris: disk full")));
+
+    const QStringList errors = rig.dialogs.texts(QStringLiteral("error"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(QLatin1String("Liste care nu au putut fi facute (data de 02.12.2026):\n")),
+             qPrintable(errors.first()));
+    QVERIFY2(errors.first().contains(QLatin1String("cinece.pdf: nu a putut fi scris: ")), qPrintable(errors.first()));
+    QCOMPARE(errors.first().contains(QLatin1String("total.pdf")), everyList);
+    if (attachments < 0) {
+        QVERIFY(rig.mail.sent.isEmpty());
+        QVERIFY(errors.first().endsWith(QLatin1String("Nu s-a trimis niciun e-mail.")));
+        QVERIFY(!rig.dialogs.texts(QStringLiteral("information")).contains(QStringLiteral("Gata !")));
+    } else {
+        QCOMPARE(rig.mail.sent.size(), 1);
+        QCOMPARE(rig.mail.sent.first().attachments.size(), attachments);
+        QVERIFY(errors.first().endsWith(QLatin1String("Celelalte liste se trimit.")));
+        QVERIFY(rig.dialogs.texts(QStringLiteral("information")).contains(QStringLiteral("Gata !")));
+    }
+    QVERIFY(rig.dialogs.texts(QStringLiteral("warning")).isEmpty());
 
     // Exported from the preview buttons, a failing file passes without a message.
+    rig.output.failExport = true;
     rig.dialogs.shown.clear();
+    rig.output.shown.clear();
     rig.form->Button1Click();
     QCOMPARE(rig.output.kinds(), QStringList{QStringLiteral("preview:frxReport1")});
     QVERIFY(rig.dialogs.shown.isEmpty());

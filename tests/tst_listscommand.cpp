@@ -26,7 +26,7 @@ struct Result {
 };
 
 // A settings file for the command: the test database, a working folder and the mail account.
-QString writeSettings(const QTemporaryDir &dir, const TestDb &db, const MailSettings &mail)
+QString writeSettings(const QTemporaryDir &dir, const TestDb &db, const MailSettings &mail, bool mailTheRest = true)
 {
     const QString path = dir.filePath(QStringLiteral("site.ini"));
     QSettings ini(path, QSettings::IniFormat);
@@ -45,6 +45,7 @@ QString writeSettings(const QTemporaryDir &dir, const TestDb &db, const MailSett
     ini.setValue(QStringLiteral("mail/from"), mail.from);
     ini.setValue(QStringLiteral("mail/distributionList"), mail.distributionList);
     ini.setValue(QStringLiteral("mail/caFile"), mail.caFile);
+    ini.setValue(QStringLiteral("lists/mailTheRest"), mailTheRest);
     ini.sync();
     return path;
 }
@@ -76,6 +77,8 @@ private slots:
     void writesAndMailsTheLists();
     void dayWithoutOrders();
     void mailRefused();
+    void listThatCannotBeWritten_data();
+    void listThatCannotBeWritten();
     void badArguments_data();
     void badArguments();
     void nextWorkingDayByDefault();
@@ -143,6 +146,39 @@ void tst_listscommand::mailRefused()
     QVERIFY(!r.out.contains(QLatin1String("sent: ")));
     QVERIFY(!r.err.contains(mail.password));
     QVERIFY(server.received().isEmpty());
+}
+
+void tst_listscommand::listThatCannotBeWritten_data()
+{
+    QTest::addColumn<bool>("mailTheRest");
+    QTest::newRow("the rest mailed") << true;
+    QTest::newRow("nothing mailed") << false;
+}
+
+// A list that cannot be written is an error the scheduler shows (status 3), never a quiet success.
+void tst_listscommand::listThatCannotBeWritten()
+{
+    QFETCH(bool, mailTheRest);
+    SmtpTestServer server;
+    QTemporaryDir dir;
+    const QString ini = writeSettings(dir, *m_db, server.settings(), mailTheRest);
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("work/cinece.pdf")))); // a folder in the file's place
+    const Result r = run({QStringLiteral("--config"), ini, QStringLiteral("--date"), QStringLiteral("02.12.2026")});
+    QCOMPARE(r.code, 3);
+    QVERIFY2(r.err.startsWith(QLatin1String("error: Liste care nu au putut fi facute (data de 02.12.2026):\n"
+                                            "cinece.pdf: nu a putut fi scris: ")),
+             qPrintable(r.err));
+    QVERIFY(!r.out.contains(QLatin1String("cinece.pdf")));
+    if (mailTheRest) {
+        QVERIFY(!r.err.contains(QLatin1String("Nu s-a trimis")));
+        QVERIFY(r.out.contains(QLatin1String("attached: total.pdf\nattached: total_pefirme.pdf\n")));
+        QCOMPARE(server.received().size(), 1);
+        QCOMPARE(server.received().first()[QStringLiteral("attachments")].toArray().size(), 2);
+    } else {
+        QVERIFY(r.err.endsWith(QLatin1String("Nu s-a trimis niciun e-mail.\n")));
+        QVERIFY(!r.out.contains(QLatin1String("sent: ")));
+        QVERIFY(server.received().isEmpty());
+    }
 }
 
 void tst_listscommand::badArguments_data()

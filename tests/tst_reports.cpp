@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QInputDialog>
 #include <QTest>
 
 // The reports form on a test database, with boxes, clock, report output and mail scripted.
@@ -354,17 +355,26 @@ void tst_reports::pickedDateSurvivesThePrompt()
 {
     TestDb db(QStringLiteral("reports_pick"));
     ReportsRig rig(db, kWednesday);
+    rig.dialogs.realInputBoxes = true;
     rig.open();
+    QApplication::setActiveWindow(rig.form.get());
+    QVERIFY(QTest::qWaitForWindowActive(rig.form.get()));
     rig.form->dt2->setDate(QDate(2026, 12, 10));
     rig.form->dt3->setDate(QDate(2026, 12, 14));
-    // The prompt closing makes the form active again: the picked dates stay.
-    QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(rig.form.get(), &activate);
-    rig.dialogs.inputs.enqueue(QStringLiteral("961"));
-    rig.form->Button4Click();
-    QApplication::sendEvent(rig.form.get(), &activate);
-    rig.dialogs.inputs.enqueue(QStringLiteral("961"));
-    rig.form->Button5Click();
+    // The access prompt is a real modal box over the form; when it closes the window manager makes
+    // the form active again. The picked dates are still what the buttons store.
+    const auto prompted = [&](QPushButton *button) {
+        rig.dialogs.inputs.enqueue(QStringLiteral("961"));
+        button->click();
+        QVERIFY(!qobject_cast<QInputDialog *>(QApplication::activeModalWidget()));
+        QApplication::setActiveWindow(rig.form.get());
+        QVERIFY(QTest::qWaitForWindowActive(rig.form.get()));
+    };
+    prompted(rig.form->Button4);
+    QCOMPARE(rig.form->dt3->date(), QDate(2026, 12, 14));
+    prompted(rig.form->Button5);
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("input")).size(), 2);
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("error")), QStringList());
     QCOMPARE(db.value(QStringLiteral("SELECT datalastanulare FROM para")).toDate(), QDate(2026, 12, 10));
     QCOMPARE(db.value(QStringLiteral("SELECT dataazi FROM para")).toDate(), QDate(2026, 12, 14));
     // The labels keep their values over closing and opening the form.

@@ -158,6 +158,7 @@ void tst_smtp::refusals_data()
 
     QTest::newRow("server without STARTTLS") << false << "" << "" << "(libcurl 64)";
     QTest::newRow("certificate from an unrelated CA") << true << "" << "wrong ca" << "(libcurl 60)";
+    QTest::newRow("trusted certificate for another host") << true << "" << "other host" << "(libcurl 60)";
     QTest::newRow("server stuck at TLS 1.1") << true << "1.1" << "" << "(libcurl 35)";
     QTest::newRow("wrong password: the server's answer") << true << "" << "password" << "535";
     QTest::newRow("refused recipient: the server's answer") << true << "" << "recipient"
@@ -177,6 +178,7 @@ void tst_smtp::refusals()
     options.tlsMax = tlsMax;
     if (change == QLatin1String("recipient"))
         options.rejectRecipients = {QStringLiteral("service@canteen.test")};
+    options.otherHostCertificate = change == QLatin1String("other host");
     SmtpTestServer server(options);
     MailSettings settings = server.settings();
     if (change == QLatin1String("wrong ca"))

@@ -132,6 +132,7 @@ Settings Settings::load(const QString &file)
     if (!ok || mailPort <= 0 || mailPort > 65535)
         throw AppError(QStringLiteral("Settings file %1: mail/port is not a port number").arg(file));
     s.mail.port = mailPort;
+    s.listsMailTheRest = ini.value(QStringLiteral("lists/mailTheRest"), s.listsMailTheRest).toBool();
     const QString enrollKey = QStringLiteral("card/enrollUntil");
     if (ini.contains(enrollKey)) {
         const QString text = ini.value(enrollKey).toString().trimmed();

@@ -55,6 +55,10 @@ struct Settings {
     // dd.mm.yyyy); a site that hands out new cards moves it forward.
     QDate enrollUntil;
 
+    // Whether the caterer's lists mail still goes out with the other lists when one of them could
+    // not be written ([lists] mailTheRest); the failure is reported either way.
+    bool listsMailTheRest = true;
+
     // The built-in values, as an installation without a settings file gets them.
     static Settings defaults();
     // Reads FILE (missing keys keep their defaults). An unreadable file is an error.

@@ -171,7 +171,7 @@ DailyLists::Plan DailyLists::writeAll(const QDate &day, const QDateTime &printed
         if (!o)
             plan.leftOut.append({fileName(list), QStringLiteral("nu sunt comenzi")});
         else if (!o->isEmpty())
-            plan.leftOut.append({fileName(list), QStringLiteral("nu a putut fi scris: %1").arg(*o)});
+            plan.failed.append({fileName(list), QStringLiteral("nu a putut fi scris: %1").arg(*o)});
         else {
             plan.written.append(path(list));
             plan.attach.append(path(list));
@@ -206,6 +206,17 @@ QString DailyLists::leftOutNotice(const Plan &plan)
     for (const LeftOut &l : plan.leftOut)
         lines.append(QStringLiteral("%1: %2").arg(l.file, l.reason));
     return QStringLiteral("Nu se ataseaza la e-mail (data de %1):\n%2")
+        .arg(valuetext::date(plan.day), lines.join(QLatin1Char('\n')));
+}
+
+QString DailyLists::failedNotice(const Plan &plan)
+{
+    if (plan.failed.isEmpty())
+        return QString();
+    QStringList lines;
+    for (const LeftOut &l : plan.failed)
+        lines.append(QStringLiteral("%1: %2").arg(l.file, l.reason));
+    return QStringLiteral("Liste care nu au putut fi facute (data de %1):\n%2")
         .arg(valuetext::date(plan.day), lines.join(QLatin1Char('\n')));
 }
 

@@ -37,7 +37,8 @@ public:
         QDate day;
         QStringList written;  // files written now (full paths)
         QStringList attach;   // files to attach, in order (full paths)
-        QList<LeftOut> leftOut;
+        QList<LeftOut> leftOut; // lists without orders that day, or not made for it
+        QList<LeftOut> failed;  // lists that should go but could not be written: an error
     };
 
     DailyLists(OrderConnection &db, const Settings &settings, report::ReportOutput &output);
@@ -56,7 +57,7 @@ public:
     bool madeFor(List list, const QDate &day) const;
 
     // Reads and writes all three lists for DAY (connecting and disconnecting), without preview;
-    // a list without rows, or one that cannot be written, is left out of the mail. The output's
+    // a list without rows is left out of the mail, one that cannot be written is named in failed. The output's
     // exportPdf is called from a second thread for one of the lists.
     Plan writeAll(const QDate &day, const QDateTime &printedAt);
     // The files of the three lists as they stand, keeping only those made for DAY.
@@ -68,6 +69,8 @@ public:
     static QString leftOutNotice(const Plan &plan);
     // The notice when nothing is left to send.
     static QString nothingToSendNotice(const Plan &plan);
+    // The error naming the lists that could not be written, or empty.
+    static QString failedNotice(const Plan &plan);
 
 private:
     OrderConnection &m_db;

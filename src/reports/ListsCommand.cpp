@@ -18,6 +18,9 @@
 
 namespace {
 
+// Exit status when a list could not be written (whether or not the others were mailed).
+constexpr int kListFailed = 3;
+
 QDate parseDay(const QString &text)
 {
     for (const QString &format : {QStringLiteral("dd.MM.yyyy"), QStringLiteral("yyyy-MM-dd")}) {
@@ -33,7 +36,9 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Writes the three daily order lists of one day as PDF files into the working folder and mails them "
-        "to the report distribution list (the \"email_3+2 liste\" button of the reports form)."));
+        "to the report distribution list (the \"email_3+2 liste\" button of the reports form).\n"
+        "Exit status: 0 mailed; 2 nothing to send (no orders that day); 3 a list could not be written "
+        "(the others mailed when [lists] mailTheRest is true); 1 any other error."));
     parser.addHelpOption();
     const QCommandLineOption config(QStringLiteral("config"),
                                     QStringLiteral("Settings file (default: %1).").arg(Settings::defaultFile()),
@@ -69,7 +74,13 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
     const DailyLists::Plan plan = lists.writeAll(day, clock.now());
     for (const QString &path : plan.written)
         out << "written: " << QDir::toNativeSeparators(path) << '\n';
-    if (plan.attach.isEmpty()) {
+    if (!plan.failed.isEmpty()) {
+        err << "error: " << DailyLists::failedNotice(plan) << '\n';
+        if (!settings.listsMailTheRest || plan.attach.isEmpty()) {
+            err << "Nu s-a trimis niciun e-mail.\n";
+            return kListFailed;
+        }
+    } else if (plan.attach.isEmpty()) {
         err << DailyLists::nothingToSendNotice(plan) << '\n';
         return 2;
     }
@@ -83,7 +94,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
     out << "to: " << settings.mail.distributionList << '\n';
     for (const QString &path : plan.attach)
         out << "attached: " << QFileInfo(path).fileName() << '\n';
-    return 0;
+    return plan.failed.isEmpty() ? 0 : kListFailed;
 }
 
 } // namespace

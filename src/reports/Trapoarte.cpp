@@ -316,7 +316,15 @@ void Trapoarte::Button10Click()
     const QDate day = dt1->date();
     m_platform.dialogs->information(this, QStringLiteral("Trimit direct email cu 3xliste !"));
     const DailyLists::Plan plan = m_lists->writeAll(day, m_platform.clock->now());
-    if (plan.attach.isEmpty()) {
+    if (!plan.failed.isEmpty()) {
+        // The caterer must not silently miss a list: an error, and the rest only when the site wants it.
+        m_platform.dialogs->error(this, DailyLists::failedNotice(plan)
+                                            + (m_settings.listsMailTheRest && !plan.attach.isEmpty()
+                                                   ? QStringLiteral("\nCelelalte liste se trimit.")
+                                                   : QStringLiteral("\nNu s-a trimis niciun e-mail.")));
+        if (!m_settings.listsMailTheRest || plan.attach.isEmpty())
+            return;
+    } else if (plan.attach.isEmpty()) {
         m_platform.dialogs->warning(this, DailyLists::nothingToSendNotice(plan));
         return;
     }

@@ -21,6 +21,8 @@ public:
     // Texts for the next input boxes, in order; an empty optional cancels. Cancel when empty.
     QQueue<std::optional<QString>> inputs;
     QList<Shown> shown;
+    // Input boxes are the real ones, answered from the script while they are open.
+    bool realInputBoxes = false;
 
     Answer warning(QWidget *, const QString &text) override;
     Answer information(QWidget *, const QString &text) override;

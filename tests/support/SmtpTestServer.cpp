@@ -23,9 +23,10 @@ SmtpTestServer::SmtpTestServer(const Options &options)
     QStringList args = {env("PRANDIX_TEST_SMTP_SCRIPT"), QStringLiteral("--outdir"), m_dir.path(),
                         QStringLiteral("--user"), QStringLiteral("reports@canteen.test"), QStringLiteral("--password"),
                         QStringLiteral("pa55-word")};
+    const char *cert = options.otherHostCertificate ? "PRANDIX_TEST_SMTP_OTHER_CERT" : "PRANDIX_TEST_SMTP_CERT";
+    const char *key = options.otherHostCertificate ? "PRANDIX_TEST_SMTP_OTHER_KEY" : "PRANDIX_TEST_SMTP_KEY";
     if (options.starttls)
-        args << QStringLiteral("--cert") << env("PRANDIX_TEST_SMTP_CERT") << QStringLiteral("--key")
-             << env("PRANDIX_TEST_SMTP_KEY");
+        args << QStringLiteral("--cert") << env(cert) << QStringLiteral("--key") << env(key);
     else
         args << QStringLiteral("--no-starttls");
     if (!options.tlsMax.isEmpty())

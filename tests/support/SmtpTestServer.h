@@ -18,6 +18,7 @@ public:
         bool starttls = true;
         QString tlsMax;              // "1.1": offers nothing newer
         QStringList rejectRecipients; // refused at RCPT with 550
+        bool otherHostCertificate = false; // signed by the test CA, but for mail.elsewhere.test
     };
 
     SmtpTestServer();
