@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -92,6 +93,7 @@ class tst_reportengine : public QObject {
 private slots:
     void valueText_data();
     void valueText();
+    void localNumberFollowsTheRegionalSettings();
     void listRunsOverPages_data();
     void listRunsOverPages();
     void groupsHaveHeaderAndFooter();
@@ -126,6 +128,18 @@ void tst_reportengine::valueText()
     QFETCH(QVariant, value);
     QFETCH(QString, text);
     QCOMPARE(valuetext::of(value), text);
+}
+
+void tst_reportengine::localNumberFollowsTheRegionalSettings()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Romanian, QLocale::Romania));
+    const QStringList ro{valuetext::localNumber(12.5), valuetext::localNumber(12), valuetext::localNumber(1234567.25)};
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const QString en = valuetext::localNumber(0.1 + 0.2);
+    QLocale::setDefault(before);
+    QCOMPARE(ro, (QStringList{QStringLiteral("12,5"), QStringLiteral("12"), QStringLiteral("1234567,25")}));
+    QCOMPARE(en, QStringLiteral("0.3"));
 }
 
 void tst_reportengine::listRunsOverPages_data()

@@ -1,6 +1,7 @@
 #include "reports/engine/ValueText.h"
 
 #include <QDateTime>
+#include <QLocale>
 
 #include <cmath>
 
@@ -27,6 +28,15 @@ QString number(double value)
                 text.chop(1);
         }
     }
+    return text;
+}
+
+QString localNumber(double value)
+{
+    QString text = number(value);
+    const QString point = QLocale().decimalPoint();
+    if (point != QLatin1String("."))
+        text.replace(QLatin1Char('.'), point);
     return text;
 }
 

@@ -12,6 +12,9 @@ namespace valuetext {
 QString date(const QDate &day);
 // Up to 15 significant digits, no thousands separator, no trailing zeros (12.5, 12, 0.3).
 QString number(double value);
+// The general format with the decimal separator of the machine's regional settings (the same
+// locale the screens use): "12,5" on a Romanian machine, "12.5" on an English one.
+QString localNumber(double value);
 // Any value: null as empty text, dates and numbers as above, the rest as text.
 QString of(const QVariant &value);
 
