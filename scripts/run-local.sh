@@ -74,6 +74,7 @@ INI
   echo "== local demo database created; settings in $ini"
 fi
 # Keeps an offer to order from, however long ago the demo was first loaded.
+db_sql "$dbdir" "$db" < "$root/src/data/upgrade.sql"
 db_sql "$dbdir" "$db" < "$root/src/data/demo-week.sql" >/dev/null
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTableView>
+#include <QPushButton>
 #include <QTest>
 
 // The administration form on a test database, its boxes scripted.
@@ -66,6 +67,7 @@ private slots:
     void changeHolder();
     void blockHolder();
     void blockingStopsEveryCardAndLogin();
+    void blockAlwaysFitsOrSaysSo();
     void emptyListChangesNothing();
     void activationResetsTheForm();
     void listSurvivesADroppedConnection();
@@ -179,7 +181,7 @@ void tst_holders::addHolder()
     } else {
         QVERIFY(rig.dialogs.shown.isEmpty());
         QCOMPARE(added, 1);
-        QCOMPARE(db.value(QStringLiteral("SELECT CONCAT_WS('|',cod2,marca,email,snume,spass,sters,codcard IS NULL) "
+        QCOMPARE(db.value(QStringLiteral("SELECT CONCAT_WS(BINARY '|',cod2,marca,email,snume,spass,sters,codcard IS NULL) "
                                          "FROM cards WHERE nume='Nou Venit'"))
                      .toString(),
                  code + QStringLiteral("|M1|a@x.ro|nou|pw|N|1"));
@@ -206,14 +208,26 @@ void tst_holders::changeHolder()
     QCOMPARE(fields, (QStringList{QStringLiteral("Ion Dan"), QStringLiteral("C2"), QStringLiteral("M2"),
                                   QStringLiteral("d@x.ro"), QStringLiteral("dan"), QStringLiteral("pw")}));
 
-    // Another holder's code is accepted when changing.
+    // Another active holder's card code or login is refused: the orders would land on the wrong person.
     rig.form->Edit2->setText(QStringLiteral("Ion Daniel"));
     rig.form->Edit3->setText(QStringLiteral("C1"));
     rig.form->Button5Click();
+    rig.form->Edit3->setText(QStringLiteral("C2"));
+    rig.form->Edit6->setText(QStringLiteral("ana"));
+    rig.form->Button5Click();
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")),
+             (QStringList{QStringLiteral("EXISTA Cod Card !!! "),
+                          QStringLiteral("EXISTA User !!! Alt card activ are acest user.")}));
+    QCOMPARE(db.value(QStringLiteral("SELECT nume FROM cards WHERE row_id=%1").arg(id)).toString(), QStringLiteral("Ion Dan"));
+    QVERIFY(rig.form->GroupBox1->isVisible());
+    // Its own code and login stay its own.
+    rig.dialogs.shown.clear();
+    rig.form->Edit6->setText(QStringLiteral("dan"));
+    rig.form->Button5Click();
     QVERIFY(rig.dialogs.shown.isEmpty());
-    QCOMPARE(db.value(QStringLiteral("SELECT CONCAT_WS('|',nume,cod2,marca) FROM cards WHERE row_id=%1").arg(id))
+    QCOMPARE(db.value(QStringLiteral("SELECT CONCAT_WS(BINARY '|',nume,cod2,marca) FROM cards WHERE row_id=%1").arg(id))
                  .toString(),
-             QStringLiteral("Ion Daniel|C1|M2"));
+             QStringLiteral("Ion Daniel|C2|M2"));
     QVERIFY(!rig.form->GroupBox1->isVisible());
     QVERIFY(rig.names().contains(QStringLiteral("Ion Daniel")));
     QCOMPARE(rig.form->list()->holders().at(rig.form->DBGrid1->currentIndex().row()).rowId, id);
@@ -237,7 +251,7 @@ void tst_holders::blockHolder()
     const int nulls = db.addHolder(QStringLiteral("Null Codes"), QString(), QString(), QStringLiteral(""));
     HrRig rig(db.programSettings());
     const auto row = [&](int rid) {
-        return db.value(QStringLiteral("SELECT CONCAT_WS('|',nume,IFNULL(cod2,'-'),IFNULL(snume,'-'),"
+        return db.value(QStringLiteral("SELECT CONCAT_WS(BINARY '|',nume,IFNULL(cod2,'-'),IFNULL(snume,'-'),"
                                        "IFNULL(spass,'-'),IFNULL(codcard,'-'),sters) FROM cards WHERE row_id=%1")
                             .arg(rid))
             .toString();
@@ -287,6 +301,37 @@ void tst_holders::blockingStopsEveryCardAndLogin()
     QVERIFY(!holders::byLogin(myc, QStringLiteral("ana"), QStringLiteral("pw")));
 }
 
+void tst_holders::blockAlwaysFitsOrSaysSo()
+{
+    TestDb db(QStringLiteral("hr_block_long"));
+    HrRig rig(db.programSettings());
+    // Typed values leave room for the block's "ZZ".
+    rig.form->Button1Click();
+    rig.fill(QString(200, QLatin1Char('N')), QString(100, QLatin1Char('7')), QString(100, QLatin1Char('u')),
+             QString(100, QLatin1Char('p')));
+    rig.form->Button5Click();
+    rig.select(QString(118, QLatin1Char('N')));
+    rig.form->Button3->click();
+    QCOMPARE(db.value(QStringLiteral("SELECT CONCAT_WS(BINARY '|',LENGTH(nume),LENGTH(cod2),LENGTH(snume),LENGTH(spass),"
+                                     "LEFT(nume,3)) FROM cards"))
+                 .toString(),
+             QStringLiteral("120|64|64|64|ZZN"));
+
+    // A name that fills its column (written by another program): the block says it failed, and
+    // changes nothing, so nobody believes the card is stopped.
+    const int id = db.addHolder(QString(120, QLatin1Char('L')), QStringLiteral("long"), QStringLiteral("pw"),
+                                QStringLiteral("CL"));
+    rig.form->Edit1->setText(QStringLiteral("L"));
+    rig.select(QString(120, QLatin1Char('L')));
+    rig.form->Button3->click();
+    const QStringList errors = rig.dialogs.texts(QStringLiteral("error"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(QLatin1String("Cardul NU a fost blocat")), qPrintable(errors.first()));
+    QCOMPARE(db.value(QStringLiteral("SELECT CONCAT_WS(BINARY '|',cod2,snume,spass) FROM cards WHERE row_id=%1").arg(id))
+                 .toString(),
+             QStringLiteral("CL|long|pw"));
+}
+
 void tst_holders::emptyListChangesNothing()
 {
     TestDb db(QStringLiteral("hr_empty"));
@@ -302,7 +347,7 @@ void tst_holders::emptyListChangesNothing()
     rig.form->Button5Click();
     rig.form->Button3Click();
     QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")), QStringList{QStringLiteral("Blocam cardul ")});
-    QCOMPARE(db.value(QStringLiteral("SELECT CONCAT_WS('|',nume,cod2) FROM cards")).toString(),
+    QCOMPARE(db.value(QStringLiteral("SELECT CONCAT_WS(BINARY '|',nume,cod2) FROM cards")).toString(),
              QStringLiteral("Pop Ana|C1"));
     QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM cards")).toInt(), 1);
 }

@@ -174,6 +174,7 @@ void tst_kiosk::cardRead_data()
     QTest::newRow("codcard of one, cod2 of a newer one") << "555" << "newer";
     QTest::newRow("codes are exact") << "abc" << "";
     QTest::newRow("part of a code") << "11" << "";
+    QTest::newRow("trailing blank") << "111 " << "";
     QTest::newRow("unknown") << "999" << "";
 }
 

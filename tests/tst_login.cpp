@@ -18,6 +18,7 @@ struct LoginRig {
     ScriptedDialogs dialogs;
     SystemClock clock;
     QStringList opened;
+    QString operatorWhileOpen; // the operator name the opened form saw
     std::unique_ptr<TForm1> form;
 
     explicit LoginRig(const Settings &s) : settings(s)
@@ -25,11 +26,17 @@ struct LoginRig {
         form = std::make_unique<TForm1>(ctx, settings, Platform{&dialogs, &clock});
         form->FormCreate();
         LoginRoutes r;
-        r.showReports = [this] { opened << QStringLiteral("rapoarte"); };
-        r.showHolders = [this] { opened << QStringLiteral("hr"); };
-        r.showKiosk = [this] { opened << QStringLiteral("zicard"); };
-        r.showOrder = [this] { opened << QStringLiteral("order"); };
-        r.showEnrollment = [this] { opened << QStringLiteral("inrolare"); };
+        const auto route = [this](const char *name) {
+            return [this, name] {
+                opened << QLatin1String(name);
+                operatorWhileOpen = ctx.operatorName;
+            };
+        };
+        r.showReports = route("rapoarte");
+        r.showHolders = route("hr");
+        r.showKiosk = route("zicard");
+        r.showOrder = route("order");
+        r.showEnrollment = route("inrolare");
         form->setRoutes(r);
     }
 
@@ -100,6 +107,8 @@ void tst_login::routing_data()
     QTest::newRow("holder login as admin") << "ana" << "1234" << true << "73" << "order" << "admin";
     QTest::newRow("wrong password") << "ana" << "12345" << false << "" << "" << "before";
     QTest::newRow("case counts") << "ANA" << "1234" << false << "" << "" << "before";
+    QTest::newRow("trailing blank in the password") << "ana" << "1234 " << false << "" << "" << "before";
+    QTest::newRow("trailing blank in the user") << "ana " << "1234" << false << "" << "" << "before";
     QTest::newRow("deleted holder") << "old" << "9" << false << "" << "" << "before";
     QTest::newRow("blocked holder with the old login") << "ion" << "55" << false << "" << "" << "before";
     QTest::newRow("empty password never matches (NULL)") << "nopass" << "" << false << "" << "" << "before";
@@ -120,7 +129,10 @@ void tst_login::routing()
     rig.ctx.holderId = 99;
     rig.login(user, password, admin, code);
     QCOMPARE(rig.opened.join(QLatin1Char(',')), opened);
-    QCOMPARE(rig.ctx.operatorName, operatorName);
+    if (!opened.isEmpty())
+        QCOMPARE(rig.operatorWhileOpen, operatorName);
+    // The admin state ends with the form its login opened; a reports login names the operator.
+    QCOMPARE(rig.ctx.operatorName, operatorName == QLatin1String("admin") ? QStringLiteral("before") : operatorName);
     QVERIFY(rig.dialogs.shown.isEmpty());
     // Back from a work form the password is gone, so the next person cannot reuse it;
     // a login that opened nothing leaves the fields as they were.
@@ -171,7 +183,10 @@ void tst_login::operatorLoginThroughEnrollment()
     const int id = db.addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("1234"));
     LoginRig rig(db.programSettings());
     LoginRoutes routes;
-    routes.showOrder = [&] { rig.opened << QStringLiteral("order"); };
+    routes.showOrder = [&] {
+        rig.opened << QStringLiteral("order");
+        rig.operatorWhileOpen = rig.ctx.operatorName;
+    };
     bool pick = true;
     routes.showEnrollment = [&] {
         rig.opened << QStringLiteral("inrolare:%1").arg(rig.ctx.enrollMode);
@@ -205,7 +220,8 @@ void tst_login::operatorLoginThroughEnrollment()
     rig.form->Button4Click();
     QCOMPARE(rig.opened, (QStringList{QStringLiteral("inrolare:3"), QStringLiteral("order")}));
     QCOMPARE(rig.ctx.holderId, id);
-    QCOMPARE(rig.ctx.operatorName, QStringLiteral("admin")); // the code still counts for the switch
+    QCOMPARE(rig.operatorWhileOpen, QStringLiteral("admin")); // the code still counts for the switch
+    QCOMPARE(rig.ctx.operatorName, QString());                // and ends with the order form
     QCOMPARE(rig.form->Edit1->text(), QStringLiteral("ana"));
     QVERIFY(rig.form->Edit2->text().isEmpty());
     QVERIFY(rig.form->Edit3->text().isEmpty());
@@ -278,6 +294,23 @@ void tst_login::databaseErrorReachesTheCaller()
     QVERIFY_THROWS_EXCEPTION(AppError, rig.form->Button1Click());
     QCOMPARE(rig.ctx.holderId, 5); // what was written before the error stays
     QVERIFY(rig.opened.isEmpty());
+
+    // The same error on the "?" path as admin: the error box, and neither the picked password nor
+    // the access code nor the admin state stays for the next person.
+    LoginRoutes routes;
+    routes.showEnrollment = [&] {
+        rig.ctx.pickedUser = QStringLiteral("ana");
+        rig.ctx.pickedPassword = QStringLiteral("1234");
+    };
+    rig.form->setRoutes(routes);
+    rig.ctx.operatorName = QStringLiteral("mivdel");
+    rig.form->CheckBox1->setChecked(true);
+    rig.form->Edit3->setText(QStringLiteral("73"));
+    rig.form->Button4->click();
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("error")).size(), 1);
+    QVERIFY(rig.form->Edit2->text().isEmpty());
+    QVERIFY(rig.form->Edit3->text().isEmpty());
+    QCOMPARE(rig.ctx.operatorName, QStringLiteral("mivdel"));
 }
 
 QTEST_MAIN(tst_login)

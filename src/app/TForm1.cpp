@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -202,9 +203,16 @@ void TForm1::Button1Click()
         open(m_routes.showHolders);
         return;
     }
-    // The admin switch grants week navigation, so it counts only with the operator's access code.
-    if (CheckBox1->isChecked() && !m_settings.operatorAccessCode.isEmpty()
-        && Edit3->text() == m_settings.operatorAccessCode)
+    // The admin switch grants week navigation, so it counts only with the operator's access code,
+    // and only for this login: once the form it opens has closed, later holders are served as usual.
+    const bool admin = CheckBox1->isChecked() && !m_settings.operatorAccessCode.isEmpty()
+        && Edit3->text() == m_settings.operatorAccessCode;
+    const QString operatorBefore = m_ctx.operatorName;
+    const auto endAdmin = qScopeGuard([&] {
+        if (admin)
+            m_ctx.operatorName = operatorBefore;
+    });
+    if (admin)
         m_ctx.operatorName = kAdmin;
     if (user == m_settings.terminalUser && password == m_settings.terminalPassword) {
         open(m_routes.showKiosk);
@@ -246,6 +254,12 @@ void TForm1::Button4Click()
 {
     if (m_settings.operatorAccessCode.isEmpty() || Edit3->text() != m_settings.operatorAccessCode)
         return;
+    // The access code serves one login and the picked password is the program's own: neither stays
+    // for whoever comes next, however the login ends (an error included).
+    const auto clearFields = qScopeGuard([this] {
+        Edit2->clear();
+        Edit3->clear();
+    });
     m_ctx.enrollMode = 3;
     if (m_routes.showEnrollment)
         m_routes.showEnrollment();
@@ -253,8 +267,6 @@ void TForm1::Button4Click()
     Edit1->setText(m_ctx.pickedUser);
     Edit2->setText(m_ctx.pickedPassword);
     Button1->click();
-    // The access code serves one login; it does not stay for whoever comes next.
-    Edit3->clear();
 }
 
 void TForm1::open(const std::function<void()> &route)

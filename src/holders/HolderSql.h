@@ -12,6 +12,12 @@ inline const QString holderList = QStringLiteral(
 inline const QString holderDuplicate = QStringLiteral(
     R"(SELECT nume,row_id,cod2 FROM cards WHERE ((cod2=:cc) OR (codcard=:cc)))");
 
+// Another active holder with this card code, or with this login (a change must not take them over).
+inline const QString holderCodeTaken = QStringLiteral(
+    R"(SELECT row_id FROM cards WHERE sters='N' AND row_id<>:rid AND ((cod2=:cc) OR (codcard=:cc)) LIMIT 1)");
+inline const QString holderLoginTaken = QStringLiteral(
+    R"(SELECT row_id FROM cards WHERE sters='N' AND row_id<>:rid AND snume=:sn LIMIT 1)");
+
 inline const QString holderAdd = QStringLiteral(
     R"(INSERT INTO cards (nume,cod2,marca,email,snume,spass)  VALUES (:nume,:cod2,:marca,:email,:snume,:spass))");
 

@@ -1,5 +1,6 @@
 #include "holders/Thr.h"
 
+#include "context/AppError.h"
 #include "holders/HolderListModel.h"
 #include "holders/HolderSql.h"
 #include "ui/Style.h"
@@ -20,6 +21,11 @@ namespace {
 const QString kAdd = QStringLiteral("A");
 const QString kChange = QStringLiteral("M");
 const QString kBlock = QStringLiteral("Z");
+
+// Column widths of the holder table, and the prefix blocking puts in front.
+constexpr int kNameColumn = 120;
+constexpr int kCodeColumn = 64;
+constexpr int kBlockPrefix = 2;
 
 } // namespace
 
@@ -139,6 +145,12 @@ void Thr::buildPanel()
     field(Label5, "Label5", QStringLiteral("Mobile - user"), Edit6, "Edit6", 4);
     field(Label6, "Label6", QStringLiteral("Mobile - password"), Edit7, "Edit7", 5);
     Edit7->setEchoMode(QLineEdit::Password);
+    // Blocking puts "ZZ" in front of the name, the card code, the login and the password: it must fit.
+    Edit2->setMaxLength(kNameColumn - kBlockPrefix);
+    for (QLineEdit *e : {Edit3, Edit6, Edit7})
+        e->setMaxLength(kCodeColumn - kBlockPrefix);
+    Edit4->setMaxLength(32);
+    Edit5->setMaxLength(160);
     CheckBox1 = new QCheckBox(QStringLiteral("arata"), GroupBox1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     style::setInk(CheckBox1, Qt::white);
@@ -244,8 +256,14 @@ void Thr::Button3Click()
     const int row = currentRow();
     const HolderListRow h = row >= 0 ? m_list->holders().at(row) : HolderListRow();
     m_editRowId = h.rowId;
-    if (m_platform.dialogs->warning(this, QStringLiteral("Blocam cardul ") + h.nume) == Answer::Ok)
-        m_db->exec(sql::holderBlock, {{"rid", m_editRowId}});
+    if (m_platform.dialogs->warning(this, QStringLiteral("Blocam cardul ") + h.nume) == Answer::Ok) {
+        try {
+            // One statement: it changes every column or none.
+            m_db->exec(sql::holderBlock, {{"rid", m_editRowId}});
+        } catch (const AppError &e) {
+            throw AppError(QStringLiteral("Cardul NU a fost blocat: cardul si parola merg in continuare.\n") + e.text());
+        }
+    }
     hidePanel();
     reload();
 }
@@ -258,9 +276,18 @@ void Thr::Button4Click()
 void Thr::Button5Click()
 {
     const QString code = Edit3->text();
-    // An empty code is "no card yet", which many holders share: it is never a duplicate.
-    if (m_editMode == kAdd && !code.isEmpty() && !m_db->select(sql::holderDuplicate, {{"cc", code}}).isEmpty()) {
+    const qint32 self = m_editMode == kChange ? m_editRowId : 0;
+    // An empty code is "no card yet", which many holders share: it is never a duplicate. A card code
+    // or a login held by two holders would put one holder's orders on the other.
+    if (!code.isEmpty()
+        && (m_editMode == kAdd ? !m_db->select(sql::holderDuplicate, {{"cc", code}}).isEmpty()
+                               : !m_db->select(sql::holderCodeTaken, {{"cc", code}, {"rid", self}}).isEmpty())) {
         m_platform.dialogs->warning(this, QStringLiteral("EXISTA Cod Card !!! "));
+        return;
+    }
+    if (!Edit6->text().isEmpty()
+        && !m_db->select(sql::holderLoginTaken, {{"sn", Edit6->text()}, {"rid", self}}).isEmpty()) {
+        m_platform.dialogs->warning(this, QStringLiteral("EXISTA User !!! Alt card activ are acest user."));
         return;
     }
     qint32 added = 0;
