@@ -28,6 +28,7 @@ public:
     Answer information(QWidget *, const QString &) override { return Answer::Ok; }
     void error(QWidget *, const QString &text) override { QTextStream(stderr) << "error: " << text << '\n'; }
     std::optional<QString> input(QWidget *, const QString &, const QString &, bool) override { return std::nullopt; }
+    void closeOpen(QWidget *) override {}
 };
 
 // Holder n of the scale set: cod2 "C" + (100000000 + 7919 n); even n also carry codcard 104729 n.

@@ -17,6 +17,7 @@ public:
     Answer information(QWidget *, const QString &) override { return Answer::Ok; }
     void error(QWidget *, const QString &text) override { QTextStream(stderr) << "error: " << text << '\n'; }
     std::optional<QString> input(QWidget *, const QString &, const QString &, bool) override { return std::nullopt; }
+    void closeOpen(QWidget *) override {}
 };
 
 qint64 questions(OrderConnection &admin)

@@ -68,13 +68,21 @@ terminalPassword=
 operatorCode=73
 reportsCode1=961
 reportsCode2=935
+
+[card]
+enrollUntil=$(date -d '+1 year' +%d.%m.%Y)
 INI
   )
   mv "$ini.new" "$ini"
   echo "== local demo database created; settings in $ini"
 fi
-# Keeps an offer to order from, however long ago the demo was first loaded.
+# The demo's holders without a card can be enrolled at the card screen (demos made before this had
+# the built-in enrollment end, long past).
+if ! grep -q '^enrollUntil=' "$ini"; then
+  printf '\n[card]\nenrollUntil=%s\n' "$(date -d '+1 year' +%d.%m.%Y)" >> "$ini"
+fi
 db_sql "$dbdir" "$db" < "$root/src/data/upgrade.sql"
+# Keeps an offer to order from, however long ago the demo was first loaded.
 db_sql "$dbdir" "$db" < "$root/src/data/demo-week.sql" >/dev/null
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

@@ -159,6 +159,8 @@ private slots:
     void inactivityEndsTheVisit();
     void inactivityUnderTheQuantityDialogAddsNothing();
     void inactivityUnderAnOpeningErrorEndsTheVisit();
+    void inactivityClosesTheBoxesTheFormOpened_data();
+    void inactivityClosesTheBoxesTheFormOpened();
     void onlyDayWeekAndLineChangesRestartTheTimer();
     void aTapOnTheScreenAddsTheDish();
 };
@@ -543,6 +545,53 @@ void tst_order::inactivityUnderAnOpeningErrorEndsTheVisit()
     // Nothing of the previous holder was shown under this holder's name.
     for (QLabel *amount : {rig.form->Label9, rig.form->Label17, rig.form->Label18, rig.form->Label22})
         QCOMPARE(amount->text(), QStringLiteral("0.00"));
+}
+
+void tst_order::inactivityClosesTheBoxesTheFormOpened_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("weekend refusal") << QStringLiteral("weekend");
+    QTest::newRow("wrong quantity") << QStringLiteral("quantity");
+    QTest::newRow("error box") << QStringLiteral("error");
+}
+
+// A holder who walks away from a box: the visit ends, the box goes with the form, nothing is
+// added, and the next holder's visit starts clean.
+void tst_order::inactivityClosesTheBoxesTheFormOpened()
+{
+    QFETCH(QString, box);
+    OrderRig rig(QStringLiteral("order_timer_box"));
+    Torder &f = *rig.form;
+    f.setInactivityMs(100);
+    rig.dialogs.holdOpenMs = 10000;
+    f.show();
+    rig.open();
+    if (box == QLatin1String("weekend")) {
+        f.dayButtons[5]->click();
+        f.RadioButton2->setChecked(true);
+    } else if (box == QLatin1String("quantity")) {
+        rig.ctx.quantityChoice = QStringLiteral("D");
+        rig.answer = [&] { rig.ctx.lineQuantity = QStringLiteral("x"); };
+        rig.tap(2, QStringLiteral("Snitel"));
+    } else {
+        rig.db.exec(QStringLiteral("RENAME TABLE pozorder TO pozorder_away"));
+        rig.tap(2, QStringLiteral("Snitel"));
+        rig.db.exec(QStringLiteral("RENAME TABLE pozorder_away TO pozorder"));
+    }
+    QCOMPARE(rig.dialogs.shown.size(), 1);
+    QCOMPARE(rig.dialogs.closedByProgram, 1);
+    QVERIFY(!f.isVisible());
+    QVERIFY(!f.Timer1->isActive());
+    QCOMPARE(rig.db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder")).toInt(), 0);
+
+    // The next visit reads and adds as usual.
+    rig.dialogs.holdOpenMs = 0;
+    rig.ctx.quantityChoice = QStringLiteral("N");
+    f.show();
+    rig.open();
+    rig.tap(2, QStringLiteral("Snitel"));
+    QCOMPARE(rig.db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder")).toInt(), 1);
+    QCOMPARE(rig.dialogs.shown.size(), 1);
 }
 
 void tst_order::onlyDayWeekAndLineChangesRestartTheTimer()

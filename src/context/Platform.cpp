@@ -6,15 +6,32 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <exception>
 
 namespace {
 
+// The boxes now open, innermost last: each runs its own modal loop.
+QList<QPointer<QDialog>> &openBoxes()
+{
+    static QList<QPointer<QDialog>> boxes;
+    return boxes;
+}
+
+// Runs BOX modally, known to closeOpen while it is up.
+int runBox(QDialog &box)
+{
+    openBoxes().append(&box);
+    const int result = box.exec();
+    openBoxes().removeAll(&box);
+    return result;
+}
+
 Answer ask(QMessageBox::Icon icon, QWidget *parent, const QString &text)
 {
     QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok | QMessageBox::Cancel, parent);
-    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    return runBox(box) == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 
 } // namespace
@@ -31,17 +48,29 @@ Answer QtDialogs::information(QWidget *parent, const QString &text)
 
 void QtDialogs::error(QWidget *parent, const QString &text)
 {
-    QMessageBox::critical(parent, QApplication::applicationName(), text);
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    runBox(box);
 }
 
 std::optional<QString> QtDialogs::input(QWidget *parent, const QString &caption, const QString &prompt, bool masked)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, caption, prompt,
-                                               masked ? QLineEdit::Password : QLineEdit::Normal, QString(), &ok);
-    if (!ok)
+    QInputDialog box(parent);
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    if (runBox(box) != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return box.textValue();
+}
+
+void QtDialogs::closeOpen(QWidget *form)
+{
+    const QList<QPointer<QDialog>> boxes = openBoxes();
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
+        QDialog *box = *it;
+        if (box && form && (box->parentWidget() == form || form->isAncestorOf(box->parentWidget())))
+            box->reject();
+    }
 }
 
 bool runGuarded(Dialogs *dialogs, QWidget *parent, const std::function<void()> &work)

@@ -26,6 +26,9 @@ public:
     // Input box; nothing when cancelled. A masked box shows dots instead of the typed text.
     virtual std::optional<QString> input(QWidget *parent, const QString &caption, const QString &prompt,
                                          bool masked) = 0;
+    // Closes, as Cancel, every box still open over FORM (or inside it): a form that closes on its
+    // own must not leave a box behind on a shared terminal for the next person to answer.
+    virtual void closeOpen(QWidget *form) = 0;
 };
 
 // The wall clock, behind an interface so that tests can set the date.
@@ -76,6 +79,7 @@ public:
     void error(QWidget *parent, const QString &text) override;
     std::optional<QString> input(QWidget *parent, const QString &caption, const QString &prompt,
                                  bool masked) override;
+    void closeOpen(QWidget *form) override;
 };
 
 class SystemClock : public Clock {

@@ -501,6 +501,8 @@ void Torder::RadioButton2Click()
 {
     if (Label7->text() == QLatin1String("Sambata") || Label7->text() == QLatin1String("Duminica")) {
         m_platform.dialogs->warning(this, kWeekendRefusal);
+        if (m_visitOver)
+            return; // the visit ended under the box: nothing is read for a closed form
         RadioButton1->setChecked(true);
         return;
     }
@@ -688,6 +690,8 @@ void Torder::Button1Click()
     m_visitOver = true;
     if (m_inQuantityDialog && m_quantityDialog.close)
         m_quantityDialog.close();
+    // A box left open would stay on the terminal for the next holder, whose card's Enter answers it.
+    m_platform.dialogs->closeOpen(this);
     releaseQueries();
     // The connection stays open for the next holder; a connection lost meanwhile is reopened.
     accept();

@@ -4,21 +4,44 @@
 #include <QInputDialog>
 #include <QTimer>
 
+bool ScriptedDialogs::hold()
+{
+    if (holdOpenMs <= 0)
+        return true;
+    QEventLoop loop;
+    QTimer::singleShot(holdOpenMs, &loop, [&loop] { loop.exit(0); });
+    m_open.append(&loop);
+    const bool answered = loop.exec() == 0;
+    m_open.removeAll(&loop);
+    return answered;
+}
+
+void ScriptedDialogs::closeOpen(QWidget *)
+{
+    for (QEventLoop *loop : m_open) {
+        ++closedByProgram;
+        loop->exit(1);
+    }
+}
+
 Answer ScriptedDialogs::warning(QWidget *, const QString &text)
 {
     shown.append({QStringLiteral("warning"), text});
-    return answers.isEmpty() ? Answer::Ok : answers.dequeue();
+    const Answer answer = answers.isEmpty() ? Answer::Ok : answers.dequeue();
+    return hold() ? answer : Answer::Cancel;
 }
 
 Answer ScriptedDialogs::information(QWidget *, const QString &text)
 {
     shown.append({QStringLiteral("information"), text});
-    return answers.isEmpty() ? Answer::Ok : answers.dequeue();
+    const Answer answer = answers.isEmpty() ? Answer::Ok : answers.dequeue();
+    return hold() ? answer : Answer::Cancel;
 }
 
 void ScriptedDialogs::error(QWidget *, const QString &text)
 {
     shown.append({QStringLiteral("error"), text});
+    hold();
 }
 
 std::optional<QString> ScriptedDialogs::input(QWidget *parent, const QString &caption, const QString &prompt, bool masked)

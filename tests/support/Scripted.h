@@ -2,6 +2,7 @@
 
 #include "context/Platform.h"
 
+#include <QEventLoop>
 #include <QList>
 #include <QQueue>
 #include <QString>
@@ -23,13 +24,24 @@ public:
     QList<Shown> shown;
     // Input boxes are the real ones, answered from the script while they are open.
     bool realInputBoxes = false;
+    // Every box stays open this long (events keep running, as under a real box) unless the program
+    // closes it; 0: answered at once.
+    int holdOpenMs = 0;
+    // Boxes the program closed itself.
+    int closedByProgram = 0;
 
     Answer warning(QWidget *, const QString &text) override;
     Answer information(QWidget *, const QString &text) override;
     void error(QWidget *, const QString &text) override;
     std::optional<QString> input(QWidget *, const QString &caption, const QString &prompt, bool masked) override;
+    void closeOpen(QWidget *form) override;
 
     QStringList texts(const QString &kind) const;
+
+private:
+    // Holds a box open; false when the program closed it.
+    bool hold();
+    QList<QEventLoop *> m_open;
 };
 
 class FixedClock : public Clock {
