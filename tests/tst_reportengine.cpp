@@ -7,6 +7,7 @@
 
 #include "reports/engine/ReportOutput.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -351,7 +352,11 @@ void tst_reportengine::previewShowsEveryPage()
         QVERIFY(widget);
         widget->updatePreview();
         shownPages = widget->pageCount();
-        dialog->reject();
+        // Closed from its own toolbar: a touch screen has no title bar or Esc key.
+        auto *close = dialog->findChild<QAction *>(QStringLiteral("closePreview"));
+        QVERIFY(close);
+        QCOMPARE(close->text(), QStringLiteral("Inchide"));
+        close->trigger();
     });
     QtReportOutput().preview(nullptr, doc);
     QCOMPARE(shownPages, doc.pageCount());
@@ -382,6 +387,17 @@ void tst_reportengine::printGoesThroughThePrintDialog()
     const QString text = pdftools::text(path);
     QVERIFY(text.contains(QLatin1String("Title of the list")));
     QVERIFY(text.contains(QLatin1String("row099")));
+
+    // Printed to file as proposed (no printer here): into the working folder, named after the
+    // report without the "/" of its title.
+    Document titled = doc;
+    titled.title = QStringLiteral("Lista total produse / zi");
+    QtReportOutput output;
+    output.setFileFolder(dir.path());
+    QTimer::singleShot(0, [] { qobject_cast<QDialog *>(QApplication::activeModalWidget())->accept(); });
+    QVERIFY(output.print(nullptr, titled));
+    QCOMPARE(pdftools::info(dir.filePath(QStringLiteral("Lista total produse - zi.pdf")), QStringLiteral("Pages")),
+             QString::number(doc.pageCount()));
 }
 
 QTEST_MAIN(tst_reportengine)

@@ -10,6 +10,7 @@
 #include "support/Scripted.h"
 #include "support/TestDb.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +20,7 @@ class tst_startup : public QObject {
 private slots:
     void formsAreCreatedOnceInTheirOrder();
     void unreachableDatabaseEndsTheStart();
+    void aFormShownFromAnotherComesToTheFront();
     void errorsEndAtTheFormsEdge_data();
     void errorsEndAtTheFormsEdge();
 };
@@ -61,6 +63,23 @@ void tst_startup::unreachableDatabaseEndsTheStart()
     QVERIFY2(dialogs.texts(QStringLiteral("error")).first().contains(QLatin1String("connect"), Qt::CaseInsensitive),
              qPrintable(dialogs.texts(QStringLiteral("error")).first()));
     QVERIFY(forms.creationOrder().isEmpty());
+}
+
+void tst_startup::aFormShownFromAnotherComesToTheFront()
+{
+    TestDb db(QStringLiteral("front"));
+    ScriptedDialogs dialogs;
+    SystemClock clock;
+    FormSet forms(db.programSettings(), Platform{&dialogs, &clock});
+    QVERIFY(forms.create());
+    forms.Form1()->show();
+    QApplication::setActiveWindow(forms.Form1());
+    QVERIFY(QTest::qWaitForWindowActive(forms.Form1()));
+    for (QWidget *form : {static_cast<QWidget *>(forms.hr()), static_cast<QWidget *>(forms.rapoarte())}) {
+        form->show();
+        QTRY_COMPARE(QApplication::activeWindow(), form);
+        form->hide();
+    }
 }
 
 void tst_startup::errorsEndAtTheFormsEdge_data()

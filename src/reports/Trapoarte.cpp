@@ -78,7 +78,7 @@ Trapoarte::Trapoarte(LoginContext &context, const Settings &settings, const Plat
     , m_platform(platform)
     , m_db(std::make_unique<OrderConnection>(QStringLiteral("rapoarte.Myc"), settings.orderDb))
     , m_ownMail(std::make_unique<SmtpSender>(settings.mail))
-    , m_ownOutput(std::make_unique<report::QtReportOutput>())
+    , m_ownOutput(qtOutput(settings.workDir))
     , m_mail(m_ownMail.get())
     , m_output(m_ownOutput.get())
 {
@@ -87,6 +87,13 @@ Trapoarte::Trapoarte(LoginContext &context, const Settings &settings, const Plat
 }
 
 Trapoarte::~Trapoarte() = default;
+
+std::unique_ptr<report::ReportOutput> Trapoarte::qtOutput(const QString &workDir)
+{
+    auto output = std::make_unique<report::QtReportOutput>();
+    output->setFileFolder(workDir);
+    return output;
+}
 
 void Trapoarte::setReportOutput(report::ReportOutput *output)
 {

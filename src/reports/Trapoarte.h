@@ -136,6 +136,7 @@ private:
     Platform m_platform;
     std::unique_ptr<OrderConnection> m_db;
     std::unique_ptr<MailSender> m_ownMail;
+    static std::unique_ptr<report::ReportOutput> qtOutput(const QString &workDir);
     std::unique_ptr<report::ReportOutput> m_ownOutput;
     MailSender *m_mail = nullptr;
     report::ReportOutput *m_output = nullptr;

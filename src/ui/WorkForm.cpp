@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QScreen>
+#include <QTimer>
 
 WorkForm::WorkForm(const QString &objectName, const QString &caption, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -36,6 +37,15 @@ void WorkForm::showEvent(QShowEvent *event)
 {
     centreOnScreen(this);
     QDialog::showEvent(event);
+    // Without a window manager nothing else puts the form in front of the one that opened it.
+    raise();
+    activateWindow();
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) {
+            raise();
+            activateWindow();
+        }
+    });
 }
 
 void WorkForm::keyPressEvent(QKeyEvent *event)

@@ -2,18 +2,27 @@
 
 #include "reports/engine/ReportRenderer.h"
 
+#include <QAction>
+#include <QDir>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QToolBar>
 
 namespace report {
 
 namespace {
 
-void setUp(QPrinter &printer, const Document &doc)
+void setUp(QPrinter &printer, const Document &doc, const QString &folder)
 {
-    printer.setDocName(doc.title);
+    printer.setDocName(fileNameOf(doc.title));
+    // Without a printer, printing can only make a file: it goes to the working folder. With one,
+    // the printer stays the default and only the proposed file name is made safe.
+    if (!folder.isEmpty() && QPrinterInfo::availablePrinters().isEmpty())
+        printer.setOutputFileName(QDir(folder).filePath(fileNameOf(doc.title) + QStringLiteral(".pdf")));
     printer.setPageSize(QPageSize(doc.pageSize));
     printer.setPageOrientation(doc.orientation);
     // The layout carries its own margins: draw from the paper's corner.
@@ -31,21 +40,36 @@ void paintOn(QPrinter &printer, const Document &doc)
 
 } // namespace
 
+QString fileNameOf(const QString &title)
+{
+    QString name = title;
+    name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("-"));
+    name = name.simplified();
+    return name.isEmpty() ? QStringLiteral("raport") : name;
+}
+
 void QtReportOutput::preview(QWidget *parent, const Document &doc)
 {
     QPrinter printer(QPrinter::HighResolution);
-    setUp(printer, doc);
+    setUp(printer, doc, m_folder);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(doc.title);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&doc](QPrinter *p) { paintOn(*p, doc); });
+    // On a touch screen without a window manager there is no title bar to close it from.
+    if (auto *bar = dialog.findChild<QToolBar *>()) {
+        bar->addSeparator();
+        QAction *close = bar->addAction(QStringLiteral("Inchide"));
+        close->setObjectName(QStringLiteral("closePreview"));
+        QObject::connect(close, &QAction::triggered, &dialog, &QDialog::reject);
+    }
     dialog.exec();
 }
 
 bool QtReportOutput::print(QWidget *parent, const Document &doc)
 {
     QPrinter printer(QPrinter::HighResolution);
-    setUp(printer, doc);
+    setUp(printer, doc, m_folder);
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;

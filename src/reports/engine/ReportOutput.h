@@ -27,6 +27,14 @@ public:
     void preview(QWidget *parent, const Document &doc) override;
     bool print(QWidget *parent, const Document &doc) override;
     void exportPdf(const Document &doc, const QString &path, const PdfInfo &info) override;
+    // Where "print to file" proposes its file: FOLDER plus the report's title.
+    void setFileFolder(const QString &folder) { m_folder = folder; }
+
+private:
+    QString m_folder;
 };
+
+// A file name made of a report title: no folder separators or characters file systems refuse.
+QString fileNameOf(const QString &title);
 
 } // namespace report
