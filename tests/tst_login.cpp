@@ -274,6 +274,9 @@ void tst_login::activationAndColours()
     QCOMPARE(vesta.ctx.siteCode, QStringLiteral("vesta1"));
     QCOMPARE(vesta.ctx.databaseName, s.orderDb.database);
     QCOMPARE(vesta.ctx.serverHost, s.orderDb.host);
+    // Touch targets.
+    for (QWidget *w : {static_cast<QWidget *>(vesta.form->Button4), static_cast<QWidget *>(vesta.form->CheckBox1)})
+        QVERIFY(w->width() >= 44 && w->height() >= 44);
 
     s.siteCode = QStringLiteral("vesta2");
     s.siteLabel = QStringLiteral("Cluj");

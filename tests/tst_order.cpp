@@ -288,6 +288,11 @@ void tst_order::addingDeletingAndTotals()
     rig.tap(2, QStringLiteral("Tocana"));
     QCOMPARE(rig.lines().size(), 3);
     QCOMPARE(f.DBGrid1->currentRow(), 2);
+    // Lines a finger can hit, the one to be deleted marked.
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(f.DBGrid1->rowHeight(i) >= 36);
+    QVERIFY(f.DBGrid1->item(2, 0)->isSelected());
+    QVERIFY(!f.DBGrid1->item(1, 0)->isSelected());
     f.Button7Click();
     QCOMPARE(rig.lines().size(), 2);
     QCOMPARE(f.Label9->text(), QStringLiteral("20.00"));

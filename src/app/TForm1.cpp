@@ -103,17 +103,18 @@ void TForm1::buildLayout()
 
     CheckBox1 = new QCheckBox(GroupBox1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setGeometry(390, 24, 40, 40);
-    CheckBox1->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
+    // Touch targets of at least 44 px, in the room the fields beside them leave.
+    CheckBox1->setGeometry(390, 18, 48, 48);
+    CheckBox1->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 44px; height: 44px; }"));
 
     Edit3 = new QLineEdit(GroupBox1);
     Edit3->setObjectName(QStringLiteral("Edit3"));
-    Edit3->setGeometry(390, 76, 50, 36);
+    Edit3->setGeometry(390, 72, 50, 44);
     style::setBase(Edit3, QColor(255, 255, 0));
 
     Button4 = new QPushButton(QStringLiteral("?"), GroupBox1);
     Button4->setObjectName(QStringLiteral("Button4"));
-    Button4->setGeometry(446, 76, 40, 36);
+    Button4->setGeometry(446, 72, 52, 44);
 
     Button1 = new QPushButton(QStringLiteral("OK"), GroupBox1);
     Button1->setObjectName(QStringLiteral("Button1"));

@@ -21,6 +21,9 @@
 
 namespace {
 
+// Height of an order line: a finger hits the line it means.
+constexpr int kLineRowHeight = 36;
+
 const QString kDesignDate = QStringLiteral("28.03.2016");
 const QString kWeekendRefusal = QStringLiteral("Nu se pot comanda Sambata/Duminica !");
 const QString kBadQuantity = QStringLiteral(
@@ -277,6 +280,15 @@ void Torder::buildLinesPanel()
     QFont small = DBGrid1->font();
     small.setPixelSize(11);
     DBGrid1->setFont(small);
+    // A row a finger can hit, and the line "-sterg-" deletes plainly marked, focus or not.
+    DBGrid1->verticalHeader()->setMinimumSectionSize(kLineRowHeight);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(kLineRowHeight);
+    QPalette marked = DBGrid1->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        marked.setColor(group, QPalette::Highlight, QColor(255, 200, 0));
+        marked.setColor(group, QPalette::HighlightedText, Qt::black);
+    }
+    DBGrid1->setPalette(marked);
 
     const auto amount = [this](const char *caption, const char *value, const QString &text, int y, const QColor &ink,
                                int size) {
@@ -591,6 +603,8 @@ void Torder::reloadLines()
         DBGrid1->setItem(i, 2, new QTableWidgetItem(locale.toString(line.cant)));
     }
     DBGrid1->resizeRowsToContents();
+    for (int i = 0; i < DBGrid1->rowCount(); ++i)
+        DBGrid1->setRowHeight(i, std::max(DBGrid1->rowHeight(i), kLineRowHeight));
 }
 
 void Torder::zitotzi()
