@@ -13,6 +13,7 @@ class tst_keyboard : public QObject {
 private slots:
     void typesIntoTheFocusedFieldWithoutTakingFocus();
     void enterReachesTheField();
+    void typesRomanianLettersAndSymbols();
     void everyKeyShowsItsCaption();
 };
 
@@ -56,6 +57,41 @@ void tst_keyboard::enterReachesTheField()
     QCOMPARE(entered, 1);
 }
 
+void tst_keyboard::typesRomanianLettersAndSymbols()
+{
+    QWidget w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *field = new QLineEdit(&w);
+    auto *kb = new TouchKeyboard(&w);
+    layout->addWidget(field);
+    layout->addWidget(kb);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    field->setFocus();
+    const auto tap = [&](const QString &k) {
+        QPushButton *b = kb->key(k);
+        QVERIFY2(b, qPrintable(QStringLiteral("no key types ") + k));
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+
+    // Shift changes the next key only, and the keys show what they type meanwhile.
+    tap(QStringLiteral("Shift"));
+    QCOMPARE(kb->key(QStringLiteral("Ș"))->text(), QStringLiteral("Ș"));
+    QCOMPARE(kb->key(QStringLiteral("&"))->text(), QStringLiteral("&&")); // shown as "&"
+    QVERIFY(!kb->key(QStringLiteral("ș")));
+    for (const char *k : {"Ș", "t", "e", "f", "a", "n", "Shift", "!", "2", "4"})
+        tap(QString::fromUtf8(k));
+    QCOMPARE(field->text(), QStringLiteral("Ștefan!24"));
+    QCOMPARE(kb->key(QStringLiteral("1"))->text(), QStringLiteral("1"));
+
+    // Caps stays until tapped again; e-mail punctuation without Shift.
+    field->clear();
+    for (const char *k : {"Caps", "Ă", "Î", "Caps", "â", "ț", ".", "b", "-", "c", "@", "x", "_", "/", "Shift", ";"})
+        tap(QString::fromUtf8(k));
+    QCOMPARE(field->text(), QStringLiteral("ĂÎâț.b-c@x_/;"));
+}
+
 void tst_keyboard::everyKeyShowsItsCaption()
 {
     // Without a font that has the glyphs every key would show an empty box and nothing else would fail.
@@ -65,7 +101,8 @@ void tst_keyboard::everyKeyShowsItsCaption()
     for (const QPushButton *key : keys) {
         const QRawFont raw = QRawFont::fromFont(key->font());
         QVERIFY2(raw.isValid(), qPrintable(key->text()));
-        for (const QChar c : key->text())
+        const QString shown = key->text() == QLatin1String("&&") ? QStringLiteral("&") : key->text();
+        for (const QChar c : shown)
             QVERIFY2(raw.supportsCharacter(c), qPrintable(QFontInfo(key->font()).family() + QLatin1Char(' ') + c));
     }
 }

@@ -60,6 +60,7 @@ private slots:
     void holderLookupTakesTheNewestActiveHolder();
     void operatorLoginThroughEnrollment();
     void enterMovesTheFocus();
+    void anyStoredPasswordCanBeTypedOnTheScreen();
     void activationAndColours();
     void databaseErrorReachesTheCaller();
 
@@ -81,6 +82,7 @@ void tst_login::initTestCase()
     m_db->addHolder(QStringLiteral("No Password"), QStringLiteral("nopass"), QString());
     m_db->addHolder(QStringLiteral("Empty Password"), QStringLiteral("emptypass"), QStringLiteral(""));
     m_db->addHolder(QStringLiteral("Mivdel Holder"), QStringLiteral("mivdel"), QStringLiteral("x1"));
+    m_db->addHolder(QStringLiteral("Dumitrescu Ștefan"), QStringLiteral("ștefan.d@x.ro"), QStringLiteral("Ana!24;\"ț"));
 }
 
 void tst_login::routing_data()
@@ -260,6 +262,34 @@ void tst_login::enterMovesTheFocus()
     QCOMPARE(rig.opened, QStringList{QStringLiteral("order")});
     // Back from the order form the next user types straight into the user-name field.
     QVERIFY(rig.form->Edit1->hasFocus());
+}
+
+void tst_login::anyStoredPasswordCanBeTypedOnTheScreen()
+{
+    LoginRig rig(m_settings);
+    rig.form->show();
+    QApplication::setActiveWindow(rig.form.get());
+    QVERIFY(QTest::qWaitForWindowActive(rig.form.get()));
+    rig.form->Edit1->setFocus();
+    TouchKeyboard *kb = rig.form->TouchKeyboard1;
+    const auto typeText = [&](const QString &text) {
+        for (const QChar c : text) {
+            QPushButton *key = kb->key(QString(c));
+            if (!key) { // a capital or a symbol: Shift first
+                QTest::mouseClick(kb->key(QStringLiteral("Shift")), Qt::LeftButton);
+                key = kb->key(QString(c));
+            }
+            QVERIFY2(key, qPrintable(QStringLiteral("no key for ") + c));
+            QTest::mouseClick(key, Qt::LeftButton);
+        }
+        QTest::mouseClick(kb->key(QStringLiteral("Enter")), Qt::LeftButton);
+    };
+    typeText(QStringLiteral("ștefan.d@x.ro"));
+    typeText(QStringLiteral("Ana!24;\"ț"));
+    QCOMPARE(rig.form->Edit1->text(), QStringLiteral("ștefan.d@x.ro"));
+    QTest::mouseClick(kb->key(QStringLiteral("Enter")), Qt::LeftButton);
+    QCOMPARE(rig.opened, QStringList{QStringLiteral("order")});
+    QCOMPARE(rig.ctx.holderName, QStringLiteral("Dumitrescu Ștefan"));
 }
 
 void tst_login::activationAndColours()

@@ -7,12 +7,49 @@
 
 namespace {
 
-const char *const kRows[] = {"1234567890-", "qwertyuiop", "asdfghjkl", "zxcvbnm.@_"};
+// Each row: pairs of what a key types without and with Shift ("" with Shift: the capital letter).
+struct Row {
+    int indent; // in half keys
+    QList<QPair<QString, QString>> keys;
+};
+
+QList<Row> keyRows()
+{
+    const auto letters = [](const QString &chars) {
+        QList<QPair<QString, QString>> keys;
+        for (const QChar c : chars)
+            keys.append({QString(c), QString(c.toUpper())});
+        return keys;
+    };
+    QList<QPair<QString, QString>> digits;
+    const QString plain = QStringLiteral("1234567890-=");
+    const QString shift = QStringLiteral("!@#$%^&*()_+");
+    for (int i = 0; i < plain.size(); ++i)
+        digits.append({QString(plain.at(i)), QString(shift.at(i))});
+    QList<QPair<QString, QString>> bottom = letters(QStringLiteral("zxcvbnm"));
+    bottom.append({QStringLiteral(","), QStringLiteral(";")});
+    bottom.append({QStringLiteral("."), QStringLiteral(":")});
+    bottom.append({QStringLiteral("/"), QStringLiteral("?")});
+    return {
+        {0, digits},
+        {1, letters(QStringLiteral("qwertyuiopăî"))},
+        {2, letters(QStringLiteral("asdfghjklșțâ"))},
+        {3, bottom},
+    };
+}
 
 const QString kBackspace = QStringLiteral("<-");
 const QString kEnter = QStringLiteral("Enter");
 const QString kShift = QStringLiteral("Shift");
+const QString kCaps = QStringLiteral("Caps");
 const QString kSpace = QStringLiteral("Space");
+
+// A button shows '&' only when it is doubled (a single one marks a shortcut).
+QString caption(const QString &text)
+{
+    QString c = text;
+    return c.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
 
 } // namespace
 
@@ -23,66 +60,80 @@ TouchKeyboard::TouchKeyboard(QWidget *parent) : QWidget(parent)
     grid->setSpacing(3);
     grid->setContentsMargins(2, 2, 2, 2);
 
-    auto makeKey = [this](const QString &caption) {
-        auto *b = new QPushButton(caption, this);
+    const auto makeButton = [this](const QString &text) {
+        auto *b = new QPushButton(caption(text), this);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumSize(44, 40);
+        b->setMinimumSize(40, 40);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        b->setAutoRepeat(caption == kBackspace);
         QFont f = b->font();
         f.setPixelSize(20);
         b->setFont(f);
-        connect(b, &QPushButton::clicked, this, [this, b] { press(b); });
         return b;
+    };
+    const auto makeKey = [&](const QString &normal, const QString &shifted) {
+        Key k{makeButton(normal), normal, shifted};
+        k.button->setAutoRepeat(normal == kBackspace);
+        m_keys.append(k);
+        connect(k.button, &QPushButton::clicked, this, [this, index = m_keys.size() - 1] { press(m_keys.at(index)); });
+        return k.button;
     };
 
     // Each key spans two half-columns so that rows can be staggered like a real keyboard.
-    int row = 0;
-    for (const char *keys : kRows) {
-        const QString line = QString::fromLatin1(keys);
-        const int indent = row;
-        for (int i = 0; i < line.size(); ++i) {
-            QPushButton *b = makeKey(line.mid(i, 1));
-            if (line.at(i).isLetter())
-                m_letters.append(b);
-            grid->addWidget(b, row, indent + 2 * i, 1, 2);
+    int r = 0;
+    for (const Row &row : keyRows()) {
+        int column = row.indent;
+        if (r == 3) {
+            m_shiftKey = makeKey(kShift, kShift);
+            m_shiftKey->setCheckable(true);
+            grid->addWidget(m_shiftKey, r, 0, 1, 3);
+            column = 3;
         }
-        const int end = indent + 2 * int(line.size());
-        if (row == 0)
-            grid->addWidget(makeKey(kBackspace), row, end, 1, 3);
-        else if (row == 2)
-            grid->addWidget(makeKey(kEnter), row, end, 1, 4);
-        else if (row == 3)
-            grid->addWidget(makeKey(kShift), row, end, 1, 3);
-        ++row;
+        for (const auto &[normal, shifted] : row.keys) {
+            grid->addWidget(makeKey(normal, shifted), r, column, 1, 2);
+            column += 2;
+        }
+        if (r == 0)
+            grid->addWidget(makeKey(kBackspace, kBackspace), r, column, 1, 3);
+        else if (r == 2)
+            grid->addWidget(makeKey(kEnter, kEnter), r, column, 1, 4);
+        else if (r == 3) {
+            m_capsKey = makeKey(kCaps, kCaps);
+            m_capsKey->setCheckable(true);
+            grid->addWidget(m_capsKey, r, column, 1, 3);
+        }
+        ++r;
     }
-    grid->addWidget(makeKey(kSpace), row, 4, 1, 14);
+    grid->addWidget(makeKey(QStringLiteral("@"), QStringLiteral("'")), r, 2, 1, 2);
+    grid->addWidget(makeKey(kSpace, kSpace), r, 4, 1, 16);
+    grid->addWidget(makeKey(QStringLiteral("_"), QStringLiteral("\"")), r, 20, 1, 2);
 }
 
 QPushButton *TouchKeyboard::key(const QString &text) const
 {
-    const QList<QPushButton *> keys = findChildren<QPushButton *>();
-    for (QPushButton *b : keys) {
-        if (b->text() == text)
-            return b;
+    for (const Key &k : m_keys) {
+        if ((shifted() ? k.shifted : k.normal) == text)
+            return k.button;
     }
     return nullptr;
 }
 
-void TouchKeyboard::press(QPushButton *key)
+void TouchKeyboard::press(const Key &key)
 {
-    const QString caption = key->text();
-    if (caption == kShift) {
+    if (key.normal == kShift) {
         setShift(!m_shift);
-    } else if (caption == kBackspace) {
+    } else if (key.normal == kCaps) {
+        m_caps = !m_caps;
+        m_shift = false;
+        showCaptions();
+    } else if (key.normal == kBackspace) {
         send(Qt::Key_Backspace, QString());
-    } else if (caption == kEnter) {
+    } else if (key.normal == kEnter) {
         send(Qt::Key_Return, QStringLiteral("\r"));
-    } else if (caption == kSpace) {
+    } else if (key.normal == kSpace) {
         send(Qt::Key_Space, QStringLiteral(" "));
     } else {
-        const QChar c = caption.at(0);
-        send(c.toUpper().unicode(), caption);
+        const QString text = shifted() ? key.shifted : key.normal;
+        send(text.at(0).toUpper().unicode(), text);
         if (m_shift)
             setShift(false);
     }
@@ -102,6 +153,13 @@ void TouchKeyboard::send(int key, const QString &text)
 void TouchKeyboard::setShift(bool on)
 {
     m_shift = on;
-    for (QPushButton *b : std::as_const(m_letters))
-        b->setText(on ? b->text().toUpper() : b->text().toLower());
+    showCaptions();
+}
+
+void TouchKeyboard::showCaptions()
+{
+    for (const Key &k : std::as_const(m_keys))
+        k.button->setText(caption(shifted() ? k.shifted : k.normal));
+    m_shiftKey->setChecked(m_shift);
+    m_capsKey->setChecked(m_caps);
 }
