@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
 // The one-row INSERT of a row-by-row export, into a table beside tmp_exportoz2.
@@ -108,16 +110,39 @@ int main(int argc, char **argv)
     });
     db.exec(QStringLiteral("DROP TABLE IF EXISTS bench_exportoz2"));
     db.exec(QStringLiteral("CREATE TABLE bench_exportoz2 LIKE tmp_exportoz2"));
+    const auto differing = [&] {
+        return db.select(QStringLiteral(
+                             "SELECT COUNT(*) FROM (SELECT 1 FROM (SELECT * FROM tmp_exportoz2 UNION ALL SELECT * FROM "
+                             "bench_exportoz2) u GROUP BY marca,nume,data,totpezi,subventia,deplata,subminim,ridadr "
+                             "HAVING COUNT(*)<>2) d"))
+            .first()
+            .value(0)
+            .toInt();
+    };
+    // In batches of 1000, as the export sends them.
     QElapsedTimer t;
+    t.start();
+    for (qsizetype first = 0; first < days.size(); first += 1000) {
+        const qsizetype count = std::min<qsizetype>(1000, days.size() - first);
+        QString statement = QStringLiteral("INSERT INTO bench_exportoz2 (marca,nume,data,totpezi,subventia,deplata,subminim,ridadr)  VALUES ");
+        QVariantList values;
+        for (qsizetype i = first; i < first + count; ++i) {
+            const Day &d = days.at(i);
+            statement += (i > first ? QStringLiteral(",") : QString()) + sql::exportDayRow;
+            values << d.marca << d.nume << d.data << d.a.total << d.a.subsidy << d.a.toPay << d.a.belowBudget << d.ridadr;
+        }
+        db.execValues(statement, values);
+    }
+    const double batchedMs = double(t.nsecsElapsed()) / 1e6;
+    const int batchedDiffering = differing();
+    db.exec(QStringLiteral("TRUNCATE TABLE bench_exportoz2"));
     t.start();
     for (const Day &d : days)
         db.exec(kRowInsert, {{"marca", d.marca}, {"nume", d.nume}, {"data", d.data}, {"totpezi", d.a.total},
                              {"subventia", d.a.subsidy}, {"deplata", d.a.toPay}, {"subminim", d.a.belowBudget},
                              {"ridadr", d.ridadr}});
     const double rowByRowMs = double(t.nsecsElapsed()) / 1e6;
-    const int differing = db.select(QStringLiteral(
-        "SELECT COUNT(*) FROM (SELECT 1 FROM (SELECT * FROM tmp_exportoz2 UNION ALL SELECT * FROM bench_exportoz2) u "
-        "GROUP BY marca,nume,data,totpezi,subventia,deplata,subminim,ridadr HAVING COUNT(*)<>2) d")).first().value(0).toInt();
+    const int rowDiffering = differing();
     db.exec(QStringLiteral("DROP TABLE bench_exportoz2"));
     db.close();
 
@@ -132,12 +157,18 @@ int main(int argc, char **argv)
                       .arg(result.bytes / (whole.median / 1000) / 1e6, 0, 'f', 2));
     bench::report(QStringLiteral("order-line file alone (encode+write)"), csvOnly,
                   QStringLiteral("%1 bytes, %2 MB/s").arg(csvBytes).arg(csvBytes / (csvOnly.median / 1000) / 1e6, 0, 'f', 1));
-    out << QStringLiteral("%1  %2 ms once  %3 rows; rows differing from the batched table: %4\n")
-               .arg(QStringLiteral("holder-days one INSERT each"), -34)
+    out << QStringLiteral("%1  %2 ms once  %3 rows in batches of 1000; rows differing from the export's table: %4\n")
+               .arg(QStringLiteral("holder-days, batched INSERTs"), -34)
+               .arg(batchedMs, 0, 'f', 0)
+               .arg(days.size())
+               .arg(batchedDiffering);
+    out << QStringLiteral("%1  %2 ms once  %3 rows one INSERT each; rows differing from the export's table: %4\n")
+               .arg(QStringLiteral("holder-days, one INSERT each"), -34)
                .arg(rowByRowMs, 0, 'f', 0)
                .arg(days.size())
-               .arg(differing);
-    out << (whole.median <= 2 * bare.median && differing == 0 ? "target met" : "TARGET MISSED")
-        << " (within 2x of the bare statements, batches identical to row-by-row)\n";
+               .arg(rowDiffering);
+    const bool same = batchedDiffering == 0 && rowDiffering == 0;
+    out << (whole.median <= 2 * bare.median && same ? "target met" : "TARGET MISSED")
+        << " (within 2x of the bare statements; batches and single rows store the same cents)\n";
     return 0;
 }

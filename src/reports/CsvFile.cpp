@@ -37,9 +37,8 @@ QString plain(char32_t letter)
 
 QString field(const QString &text)
 {
-    static const QString special = QStringLiteral(";\"\r\n");
     for (const QChar c : text) {
-        if (special.contains(c)) {
+        if (c == u';' || c == u'"' || c == u'\r' || c == u'\n') {
             QString quoted = text;
             quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
             return QLatin1Char('"') + quoted + QLatin1Char('"');
@@ -60,31 +59,28 @@ QString line(const QStringList &fields)
 }
 
 Encoder::Encoder(const QString &encoding)
-    : m_name(encoding.toLatin1()), m_encoder(m_name.constData()), m_decoder(m_name.constData())
+    : m_name(encoding.toLatin1())
+    , m_encoder(m_name.constData())
+    , m_decoder(m_name.constData())
+    , m_known(0x10000, 0)
 {
     if (!m_encoder.isValid() || !m_decoder.isValid())
         throw AppError(QStringLiteral("Codificarea \"%1\" pentru fisierele csv nu este cunoscuta ([export] encoding).")
                            .arg(encoding));
 }
 
-QByteArray Encoder::tryEncode(QStringView text, bool &ok)
+bool Encoder::encodable(QStringView text)
 {
-    QByteArray bytes = m_encoder.encode(text);
+    const QByteArray bytes = m_encoder.encode(text);
     // The code page converters put their substitute byte in place of a character they lack without
     // reporting it: a text that does not read back the same was not written whole.
-    ok = !m_encoder.hasError() && QStringView(QString(m_decoder.decode(bytes))) == text && !m_decoder.hasError();
+    const QString back = m_decoder.decode(bytes);
+    const bool ok = !m_encoder.hasError() && !m_decoder.hasError() && QStringView(back) == text;
     if (!ok) {
         // Converters keep an error they did report: the next text gets fresh ones.
         m_encoder = QStringEncoder(m_name.constData());
         m_decoder = QStringDecoder(m_name.constData());
     }
-    return bytes;
-}
-
-bool Encoder::encodable(QStringView text)
-{
-    bool ok = false;
-    tryEncode(text, ok);
     return ok;
 }
 
@@ -93,10 +89,13 @@ QString Encoder::substitute(char32_t letter)
     const auto known = m_substitutes.constFind(letter);
     if (known != m_substitutes.constEnd())
         return *known;
+    const QString itself = QString::fromUcs4(&letter, 1);
     QString result = QStringLiteral("?");
-    if (const char32_t cedilla = cedillaFor(letter); cedilla && encodable(QString::fromUcs4(&cedilla, 1))) {
+    if (encodable(itself)) {
+        result = itself;
+    } else if (const char32_t cedilla = cedillaFor(letter); cedilla && encodable(QString::fromUcs4(&cedilla, 1))) {
         result = QString::fromUcs4(&cedilla, 1);
-    } else if (const QString p = plain(letter); !p.isEmpty() && p != QString::fromUcs4(&letter, 1) && encodable(p)) {
+    } else if (const QString p = plain(letter); !p.isEmpty() && p != itself && encodable(p)) {
         result = p;
     }
     m_substitutes.insert(letter, result);
@@ -105,18 +104,25 @@ QString Encoder::substitute(char32_t letter)
 
 QString Encoder::fitted(const QString &text)
 {
-    if (encodable(text))
+    bool whole = true;
+    char *known = m_known.data();
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        char &state = known[unit];
+        if (state == 0 && !c.isSurrogate())
+            state = encodable(QStringView(&unit, 1)) ? 1 : 2;
+        if (state != 1) {
+            whole = false;
+            break;
+        }
+    }
+    if (whole)
         return text;
     QString out;
     bool lost = false;
     for (const char32_t letter : text.toUcs4()) {
-        const QString one = QString::fromUcs4(&letter, 1);
-        if (encodable(one)) {
-            out += one;
-            continue;
-        }
         const QString s = substitute(letter);
-        lost = lost || s == QLatin1String("?");
+        lost = lost || (s == QLatin1String("?") && letter != U'?');
         out += s;
     }
     if (lost && !m_unencodable.contains(text))
@@ -124,17 +130,18 @@ QString Encoder::fitted(const QString &text)
     return out;
 }
 
+QByteArray Encoder::bytes(QStringView text)
+{
+    return m_encoder.encode(text);
+}
+
 QByteArray Encoder::encode(const QStringList &fields)
 {
-    bool ok = false;
-    QByteArray bytes = tryEncode(line(fields), ok);
-    if (ok)
-        return bytes;
     QStringList fittedFields;
     fittedFields.reserve(fields.size());
     for (const QString &f : fields)
         fittedFields.append(fitted(f));
-    return tryEncode(line(fittedFields), ok);
+    return bytes(line(fittedFields));
 }
 
 File::File(const QString &path, Encoder &encoder) : m_file(path), m_encoder(encoder)
@@ -145,7 +152,19 @@ File::File(const QString &path, Encoder &encoder) : m_file(path), m_encoder(enco
 
 void File::line(const QStringList &fields)
 {
-    const QByteArray bytes = m_encoder.encode(fields);
+    for (const QString &f : fields) {
+        m_pending += field(m_encoder.fitted(f));
+        m_pending += QLatin1Char(';');
+    }
+    m_pending += QLatin1String("\r\n");
+    if (m_pending.size() >= 32768)
+        flush();
+}
+
+void File::flush()
+{
+    const QByteArray bytes = m_encoder.bytes(m_pending);
+    m_pending.resize(0);
     if (m_file.write(bytes) != bytes.size())
         fail(QStringLiteral("nu poate fi scris"));
     m_bytes += bytes.size();
@@ -153,6 +172,7 @@ void File::line(const QStringList &fields)
 
 void File::commit()
 {
+    flush();
     if (!m_file.commit())
         fail(QStringLiteral("nu poate fi scris"));
 }

@@ -16,26 +16,31 @@ QString field(const QString &text);
 // A line: every field followed by ";", then CR LF.
 QString line(const QStringList &fields);
 
-// Lines into the bytes of one code page. A letter the code page lacks is written as its nearest
+// Text into the bytes of one code page. A letter the code page lacks is written as its nearest
 // equivalent (ș ț with comma below as ş ţ, other accents dropped); only a character without any
 // becomes "?", and the text that held it is kept so that the user can be told.
 class Encoder {
 public:
     // ENCODING as the settings name it ("windows-1250", "utf-8"); an unknown one is an AppError.
     explicit Encoder(const QString &encoding);
+    // TEXT with every letter the code page lacks replaced.
+    QString fitted(const QString &text);
+    // The bytes of TEXT, whose letters the code page all has (as fitted() leaves them).
+    QByteArray bytes(QStringView text);
+    // The bytes of a line of FIELDS.
     QByteArray encode(const QStringList &fields);
     // The texts written with a "?", each once, in the order met.
     const QStringList &unencodable() const { return m_unencodable; }
 
 private:
-    QByteArray tryEncode(QStringView text, bool &ok);
     bool encodable(QStringView text);
     QString substitute(char32_t letter);
-    QString fitted(const QString &text);
 
     QByteArray m_name;
     QStringEncoder m_encoder;
     QStringDecoder m_decoder;
+    // Per UTF-16 unit: 0 not met yet, 1 the code page has it, 2 it lacks it.
+    QByteArray m_known;
     QHash<char32_t, QString> m_substitutes;
     QStringList m_unencodable;
 };
@@ -52,10 +57,12 @@ public:
     qint64 bytes() const { return m_bytes; }
 
 private:
+    void flush();
     [[noreturn]] void fail(const QString &what) const;
 
     QSaveFile m_file;
     Encoder &m_encoder;
+    QString m_pending; // lines not yet encoded: converted a few pages at a time
     qint64 m_bytes = 0;
 };
 

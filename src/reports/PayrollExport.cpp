@@ -9,10 +9,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 
 namespace {
@@ -34,15 +36,30 @@ double numberOf(const QVariant &value, const char *column)
     return d;
 }
 
-QString number(const QVariant &value, const char *column)
-{
-    return valuetext::localNumber(numberOf(value, column));
-}
+// The texts of dates and amounts, each made once: a month has a few dozen dates and prices.
+class Texts {
+public:
+    QString date(const QDate &day)
+    {
+        auto it = m_dates.find(day.toJulianDay());
+        if (it == m_dates.end())
+            it = m_dates.insert(day.toJulianDay(), valuetext::date(day));
+        return *it;
+    }
+    QString number(double value)
+    {
+        const quint64 key = std::bit_cast<quint64>(value);
+        auto it = m_numbers.find(key);
+        if (it == m_numbers.end())
+            it = m_numbers.insert(key, valuetext::localNumber(value));
+        return *it;
+    }
+    QString number(const QVariant &value, const char *column) { return number(numberOf(value, column)); }
 
-QString date(const QVariant &value)
-{
-    return valuetext::date(value.toDate());
-}
+private:
+    QHash<qint64, QString> m_dates;
+    QHash<quint64, QString> m_numbers;
+};
 
 // Positions of named columns in the rows of a statement, found on its first row.
 class Columns {
@@ -186,11 +203,12 @@ void PayrollExport::writeLines(csv::Encoder &encoder, Result &result)
                QStringLiteral("cantitate"), QStringLiteral("pret"), QStringLiteral("valoare")});
     enum { Marca, Nume, Data, Denu, Cant, Pret, Valoare };
     Columns c{"marca", "nume", "data", "denu", "cant", "pret", "valoare"};
+    Texts t;
     m_db.read(sql::exportLines, {}, [&](const QSqlQuery &q) {
         c.find(q);
-        file.line({text(q.value(c[Marca])), text(q.value(c[Nume])), date(q.value(c[Data])), text(q.value(c[Denu])),
-                   number(q.value(c[Cant]), "cant"), number(q.value(c[Pret]), "pret"),
-                   number(q.value(c[Valoare]), "valoare")});
+        file.line({text(q.value(c[Marca])), text(q.value(c[Nume])), t.date(q.value(c[Data]).toDate()),
+                   text(q.value(c[Denu])), t.number(q.value(c[Cant]), "cant"), t.number(q.value(c[Pret]), "pret"),
+                   t.number(q.value(c[Valoare]), "valoare")});
         ++result.lines;
     });
     file.commit();
@@ -218,13 +236,13 @@ void PayrollExport::writeDays(csv::Encoder &encoder, Result &result)
     QList<Row> rows;
     enum { Data, Totpezi, Ridadr, Nume, Marca };
     Columns c{"data", "totpezi", "ridadr", "nume", "marca"};
+    Texts t;
     m_db.read(sql::exportDays, {}, [&](const QSqlQuery &q) {
         c.find(q);
         Row r{text(q.value(c[Marca])), text(q.value(c[Nume])), q.value(c[Data]).toDate(),
               payroll::day(numberOf(q.value(c[Totpezi]), "totpezi"), constants), q.value(c[Ridadr]).toInt()};
-        file.line({r.marca, r.nume, valuetext::date(r.day), valuetext::localNumber(r.a.total),
-                   valuetext::localNumber(r.a.subsidy), valuetext::localNumber(r.a.toPay),
-                   valuetext::localNumber(r.a.belowBudget)});
+        file.line({r.marca, r.nume, t.date(r.day), t.number(r.a.total), t.number(r.a.subsidy), t.number(r.a.toPay),
+                   t.number(r.a.belowBudget)});
         rows.append(std::move(r));
     });
     result.days = int(rows.size());
@@ -250,9 +268,10 @@ void PayrollExport::writeEmployees(csv::Encoder &encoder, Result &result)
     csv::File file(target, encoder);
     file.line({QStringLiteral("marca"), QStringLiteral("nume"), QStringLiteral("total"), QStringLiteral("subventia"),
                QStringLiteral("deplata"), QStringLiteral("subminim")});
+    Texts t;
     m_db.read(sql::exportEmployees, {}, [&](const QSqlQuery &q) {
-        file.line({text(q.value(0)), text(q.value(1)), number(q.value(2), "totpezi"), number(q.value(3), "subventia"),
-                   number(q.value(4), "deplata"), number(q.value(5), "subminim")});
+        file.line({text(q.value(0)), text(q.value(1)), t.number(q.value(2), "totpezi"),
+                   t.number(q.value(3), "subventia"), t.number(q.value(4), "deplata"), t.number(q.value(5), "subminim")});
         ++result.employees;
     });
     file.commit();
