@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLocale>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
@@ -165,6 +166,8 @@ private slots:
     void exportRunningElsewhere();
     void failingLoopIsAnErrorAndNothingIsMailed();
     void command();
+    void commandFollowsTheProcessLocale_data();
+    void commandFollowsTheProcessLocale();
     void commandArguments_data();
     void commandArguments();
 
@@ -360,6 +363,38 @@ void tst_payroll::command()
     QVERIFY(bytesOf(dir.filePath(QStringLiteral("work/hr_cinecandce.csv"))).contains(QStringLiteral("Ramen 日本").toUtf8()));
     QCOMPARE(sender.sent.size(), 1);
     QCOMPARE(sender.sent.first().attachments.size(), 3);
+}
+
+void tst_payroll::commandFollowsTheProcessLocale_data()
+{
+    QTest::addColumn<QString>("numeric");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("LC_NUMERIC Romanian") << "ro_RO.UTF-8" << QByteArray("101;Albu Ana;02.12.2026;9,5;6,5;3;9,5;\r\n");
+    QTest::newRow("LC_NUMERIC English") << "en_US.UTF-8" << QByteArray("101;Albu Ana;02.12.2026;9.5;6.5;3;9.5;\r\n");
+}
+
+// The decimal separator comes from the process's locale (LC_ALL, LC_NUMERIC, LANG); dates stay dd.mm.yyyy.
+void tst_payroll::commandFollowsTheProcessLocale()
+{
+    QFETCH(QString, numeric);
+    QFETCH(QByteArray, line);
+    QTemporaryDir dir;
+    QTemporaryDir runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LC_ALL"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    env.insert(QStringLiteral("LC_TIME"), QStringLiteral("en_US.UTF-8"));
+    env.insert(QStringLiteral("LC_NUMERIC"), numeric);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(PRANDIX_LISTS_EXE), {QStringLiteral("--config"), writeSettings(dir, *m_db, QStringLiteral("utf-8")),
+                                                 QStringLiteral("--payroll"), QStringLiteral("30.11.2026"),
+                                                 QStringLiteral("04.12.2026")});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QVERIFY2(bytesOf(dir.filePath(QStringLiteral("work/hr_totalompezi.csv"))).contains(line),
+             bytesOf(dir.filePath(QStringLiteral("work/hr_totalompezi.csv"))).constData());
 }
 
 void tst_payroll::commandArguments_data()
