@@ -164,7 +164,8 @@ private slots:
     void periodWithoutLines_data();
     void periodWithoutLines();
     void exportRunningElsewhere();
-    void failingLoopIsAnErrorAndNothingIsMailed();
+    void incompleteFileIsAnErrorAndNothingIsMailed_data();
+    void incompleteFileIsAnErrorAndNothingIsMailed();
     void command();
     void commandFollowsTheProcessLocale_data();
     void commandFollowsTheProcessLocale();
@@ -293,16 +294,37 @@ void tst_payroll::exportRunningElsewhere()
     QCOMPARE(rig.dialogs.texts(QStringLiteral("information")), QStringList{rig.done()});
 }
 
-// A holder-day the work table cannot hold (12,500.00 over its 9,999.99) stops the per-day loop:
-// an error names the file, no "Gata !", no mail, and no file of that export or an earlier one
-// stands beside the complete first file.
-void tst_payroll::failingLoopIsAnErrorAndNothingIsMailed()
+void tst_payroll::incompleteFileIsAnErrorAndNothingIsMailed_data()
 {
+    QTest::addColumn<bool>("overflow");
+    QTest::addColumn<QString>("failed");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("notMade");
+    QTest::addColumn<QStringList>("files");
+    // A holder-day of 12,500.00, more than the work table's 9,999.99, stops the per-day loop.
+    QTest::newRow("a loop fails") << true << kDays << "totpezi" << "\nNu s-au facut nici: hr_totalpeom.csv."
+                                  << QStringList{kLines};
+    // A folder in the place of the last file (as a file held open by a spreadsheet on Windows).
+    QTest::newRow("the last file cannot be written") << false << kEmployees << "hr_totalpeom.csv nu poate fi creat" << ""
+                                                     << QStringList{kLines, kDays};
+}
+
+// An error names the file, no "Gata !", no mail; no file of that export or of an earlier one
+// stands beside the complete ones.
+void tst_payroll::incompleteFileIsAnErrorAndNothingIsMailed()
+{
+    QFETCH(bool, overflow);
+    QFETCH(QString, failed);
+    QFETCH(QString, cause);
+    QFETCH(QString, notMade);
+    QFETCH(QStringList, files);
     TestDb db(QStringLiteral("payroll_fail"));
     insertWeek(db);
-    db.exec(QStringLiteral("INSERT INTO cards (row_id,nume,marca,snume,spass) VALUES (3,'Coman Dan','103','dan','x')"));
-    db.exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,codart,denu,pret,cant,sters) "
-                           "VALUES ('2026-12-01',3,'SUP1','Ciorba de burta',12.5,1000,'N')"));
+    if (overflow) {
+        db.exec(QStringLiteral("INSERT INTO cards (row_id,nume,marca,snume,spass) VALUES (3,'Coman Dan','103','dan','x')"));
+        db.exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,codart,denu,pret,cant,sters) "
+                               "VALUES ('2026-12-01',3,'SUP1','Ciorba de burta',12.5,1000,'N')"));
+    }
     PayrollRig rig(db);
     QVERIFY(QDir().mkpath(rig.settings.workDir));
     for (const QString &name : {kDays, kEmployees}) {
@@ -310,21 +332,25 @@ void tst_payroll::failingLoopIsAnErrorAndNothingIsMailed()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("an earlier export\r\n");
     }
+    if (!overflow) {
+        QVERIFY(QFile::remove(rig.file(kEmployees)));
+        QVERIFY(QDir().mkpath(rig.file(kEmployees)));
+    }
     rig.exportCsv(kFrom, kTo, true);
     const QStringList errors = rig.dialogs.texts(QStringLiteral("error"));
     QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors.first().startsWith(QLatin1String("Exportul csv nu s-a terminat.\n"
-                                                     "hr_totalompezi.csv nu a putut fi facut complet: ")),
+    QVERIFY2(errors.first().startsWith(
+                 QStringLiteral("Exportul csv nu s-a terminat.\n%1 nu a putut fi facut complet: ").arg(failed)),
              qPrintable(errors.first()));
-    QVERIFY2(errors.first().contains(QLatin1String("totpezi")), qPrintable(errors.first()));
-    QVERIFY(errors.first().endsWith(QLatin1String("\nNu s-au facut nici: hr_totalpeom.csv.\n"
-                                                  "Nu s-a trimis niciun e-mail.")));
+    QVERIFY2(errors.first().contains(cause), qPrintable(errors.first()));
+    QVERIFY2(errors.first().endsWith(notMade + QStringLiteral("\nNu s-a trimis niciun e-mail.")), qPrintable(errors.first()));
     QCOMPARE(rig.dialogs.texts(QStringLiteral("information")), QStringList());
     QVERIFY(rig.mail.sent.isEmpty());
-    QVERIFY(bytesOf(rig.file(kLines)).contains("103;Coman Dan;01.12.2026;Ciorba de burta;1000;12,5;12500;\r\n"));
-    QVERIFY(!QFile::exists(rig.file(kDays)));
-    QVERIFY(!QFile::exists(rig.file(kEmployees)));
-    QCOMPARE(QDir(rig.settings.workDir).entryList(QDir::Files), QStringList{kLines});
+    QCOMPARE(QDir(rig.settings.workDir).entryList(QDir::Files), files);
+    if (overflow)
+        QVERIFY(bytesOf(rig.file(kLines)).contains("103;Coman Dan;01.12.2026;Ciorba de burta;1000;12,5;12500;\r\n"));
+    else
+        QCOMPARE(bytesOf(rig.file(kDays)), kDaysBytes);
     QVERIFY(lockIsFree(db));
 }
 

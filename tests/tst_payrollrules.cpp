@@ -106,6 +106,7 @@ void tst_payrollrules::encoding_data()
     QTest::newRow("accent the code page lacks") << cp << QStringLiteral("Peña") << QByteArray("Pena;\r\n") << false;
     QTest::newRow("ligature") << cp << QStringLiteral("ﬁlet") << QByteArray("filet;\r\n") << false;
     QTest::newRow("no equivalent") << cp << QStringLiteral("Ramen 日本") << QByteArray("Ramen ??;\r\n") << true;
+    QTest::newRow("outside the basic plane") << cp << QStringLiteral("Pizza 🍕?") << QByteArray("Pizza ??;\r\n") << true;
     QTest::newRow("utf-8 keeps every letter") << QStringLiteral("utf-8") << QStringLiteral("Ștefan 日本")
                                               << QStringLiteral("Ștefan 日本;\r\n").toUtf8() << false;
 }

@@ -15,11 +15,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <memory>
 
 namespace {
 
-// Holder-days per INSERT: a few hundred kilobytes, far below the server's packet and placeholder limits.
+// Holder-days per INSERT: 8,000 values, well within the server's 65,535 placeholders and its packet size.
 constexpr int kBatchRows = 1000;
 
 QString text(const QVariant &value)
@@ -84,6 +83,41 @@ private:
     QList<int> m_index;
 };
 
+// The connection of one export: it holds the export lock, and at its end gives the lock back and
+// disconnects, whatever happened.
+class ExportSession {
+public:
+    explicit ExportSession(OrderConnection &db) : m_db(db) { m_db.open(); }
+    ~ExportSession()
+    {
+        if (m_locked) {
+            // Closing alone would free the lock a moment later, when the server gets round to it.
+            try {
+                m_db.select(sql::unlockExport);
+            } catch (const AppError &) {
+                // Then it ends with the session.
+            }
+        }
+        m_db.close();
+    }
+    ExportSession(const ExportSession &) = delete;
+    ExportSession &operator=(const ExportSession &) = delete;
+
+    // False when another export holds the lock.
+    bool lock()
+    {
+        const Rows got = m_db.select(sql::lockExport);
+        if (got.isEmpty() || got.first().value(0).isNull())
+            throw AppError(QStringLiteral("Exportul csv nu a putut incepe: serverul nu a dat blocarea tabelelor de lucru."));
+        m_locked = got.first().value(0).toInt() == 1;
+        return m_locked;
+    }
+
+private:
+    OrderConnection &m_db;
+    bool m_locked = false;
+};
+
 QString batchInsert(int rows)
 {
     QString statement = sql::insertExportDays;
@@ -143,29 +177,11 @@ PayrollExport::Result PayrollExport::write(const QDate &from, const QDate &to)
     csv::Encoder encoder(m_settings.exportEncoding);
     path(File::Lines);
 
-    m_db.open();
-    // The lock is given back and the connection closed whatever happens. Closing alone would
-    // free the lock a moment later, when the server gets round to the closed session.
-    bool locked = false;
-    const auto end = [this, &locked](OrderConnection *) {
-        if (locked) {
-            try {
-                m_db.select(sql::unlockExport);
-            } catch (const AppError &) {
-                // Then the lock ends with the session.
-            }
-        }
-        m_db.close();
-    };
-    const std::unique_ptr<OrderConnection, decltype(end)> closer(&m_db, end);
-    const Rows lock = m_db.select(sql::lockExport);
-    if (lock.isEmpty() || lock.first().value(0).isNull())
-        throw AppError(QStringLiteral("Exportul csv nu a putut incepe: serverul nu a dat blocarea tabelelor de lucru."));
-    if (lock.first().value(0).toInt() != 1) {
+    ExportSession session(m_db);
+    if (!session.lock()) {
         result.busy = true;
         return result;
     }
-    locked = true;
 
     // A failed export leaves no file of an earlier one beside the new ones.
     for (File f : kAll)
