@@ -3,7 +3,6 @@
 #include "context/AppError.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace csv {
 
