@@ -31,6 +31,7 @@ void tst_settings::defaultsAreTheBuiltInValues()
     QVERIFY(s.reportsPassword1.isEmpty());
     QVERIFY(s.reportsPassword2.isEmpty());
     QVERIFY(s.workDir.endsWith(QLatin1String("prandix/")));
+    QCOMPARE(s.exportEncoding, QStringLiteral("windows-1250"));
 }
 
 void tst_settings::fileOverridesWhatItNames()

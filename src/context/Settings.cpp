@@ -56,6 +56,7 @@ const Key kTextKeys[] = {
     {"access/operatorCode", &Settings::operatorAccessCode},
     {"access/reportsCode1", &Settings::reportsAccessCode1},
     {"access/reportsCode2", &Settings::reportsAccessCode2},
+    {"export/encoding", &Settings::exportEncoding},
 };
 
 struct DbKey {
@@ -93,6 +94,7 @@ Settings Settings::defaults()
     s.mail.password = QStringLiteral("wextranol");
     s.mail.fromName = QStringLiteral("Corvisan Software");
     s.enrollUntil = QDate(2018, 12, 31);
+    s.exportEncoding = QStringLiteral("windows-1250");
     return s;
 }
 

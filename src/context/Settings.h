@@ -59,6 +59,10 @@ struct Settings {
     // not be written ([lists] mailTheRest); the failure is reported either way.
     bool listsMailTheRest = true;
 
+    // Code page of the payroll CSV files ([export] encoding): what the personnel office's
+    // spreadsheet reads; "utf-8" keeps every letter.
+    QString exportEncoding;
+
     // The built-in values, as an installation without a settings file gets them.
     static Settings defaults();
     // Reads FILE (missing keys keep their defaults). An unreadable file is an error.

@@ -143,7 +143,27 @@ QSqlQuery &OrderConnection::prepared(const QString &sql, bool &ok, QString &erro
     return *m_prepared.insert(sql, query);
 }
 
-OrderConnection::Outcome OrderConnection::run(const QString &sql, Binds binds, QSqlQuery *&query, QString &error)
+namespace {
+
+// An empty text is an empty string to the statements, never NULL (a null QString binds as NULL).
+QVariant bindable(const QVariant &value)
+{
+    const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
+    return nullText ? QVariant(QStringLiteral("")) : value;
+}
+
+} // namespace
+
+OrderConnection::Binder OrderConnection::named(Binds binds)
+{
+    return [binds](QSqlQuery &q) {
+        for (const auto &[name, value] : binds)
+            q.bindValue(QLatin1Char(':') + QLatin1String(name), bindable(value));
+    };
+}
+
+OrderConnection::Outcome OrderConnection::run(const QString &sql, const Binder &bind, QSqlQuery *&query,
+                                              QString &error)
 {
     open();
     bool ok = false;
@@ -153,11 +173,7 @@ OrderConnection::Outcome OrderConnection::run(const QString &sql, Binds binds, Q
         m_prepared.remove(sql);
         return gone ? Outcome::GoneUnsent : Outcome::Failed;
     }
-    for (const auto &[name, value] : binds) {
-        // An empty text is an empty string to the statements, never NULL (a null QString binds as NULL).
-        const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
-        q.bindValue(QLatin1Char(':') + QLatin1String(name), nullText ? QVariant(QStringLiteral("")) : value);
-    }
+    bind(q);
     m_lastUse.start();
     if (!q.exec()) {
         const QSqlError failure = q.lastError();
@@ -175,11 +191,12 @@ void OrderConnection::read(const QString &sql, Binds binds, const std::function<
 {
     QSqlQuery *query = nullptr;
     QString error;
-    Outcome outcome = run(sql, binds, query, error);
+    const Binder bind = named(binds);
+    Outcome outcome = run(sql, bind, query, error);
     if (outcome == Outcome::GoneUnsent || outcome == Outcome::GoneSent) {
         // Reading twice changes nothing, so the read goes once more over a fresh connection.
         close();
-        outcome = run(sql, binds, query, error);
+        outcome = run(sql, bind, query, error);
     }
     if (outcome != Outcome::Done) {
         if (outcome != Outcome::Failed)
@@ -210,15 +227,28 @@ Rows OrderConnection::select(const QString &sql, Binds binds)
 
 int OrderConnection::exec(const QString &sql, Binds binds)
 {
+    return change(sql, named(binds));
+}
+
+int OrderConnection::execValues(const QString &sql, const QVariantList &values)
+{
+    return change(sql, [&values](QSqlQuery &q) {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            q.bindValue(int(i), bindable(values.at(i)));
+    });
+}
+
+int OrderConnection::change(const QString &sql, const Binder &bind)
+{
     if (m_db.isOpen() && m_lastUse.isValid() && m_lastUse.elapsed() > m_idleCheckMs)
         select(QStringLiteral("SELECT 1"));
     QSqlQuery *query = nullptr;
     QString error;
-    Outcome outcome = run(sql, binds, query, error);
+    Outcome outcome = run(sql, bind, query, error);
     if (outcome == Outcome::GoneUnsent) {
         // The connection was found gone before the change left: it goes once over a fresh one.
         close();
-        outcome = run(sql, binds, query, error);
+        outcome = run(sql, bind, query, error);
     }
     if (outcome != Outcome::Done) {
         if (outcome == Outcome::Failed)

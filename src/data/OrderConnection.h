@@ -46,6 +46,8 @@ public:
     void read(const QString &sql, Binds binds, const std::function<void(const QSqlQuery &)> &each);
     // Runs a statement that changes data; returns the number of rows it changed. Throws AppError.
     int exec(const QString &sql, Binds binds = {});
+    // Runs a statement that changes data with its ? placeholders bound in order (many rows in one INSERT).
+    int execValues(const QString &sql, const QVariantList &values);
     // The auto-increment key the last insert of this connection generated.
     qint64 lastInsertId() const { return m_lastInsertId; }
 
@@ -55,7 +57,10 @@ public:
 
 private:
     enum class Outcome { Done, Failed, GoneUnsent, GoneSent };
-    Outcome run(const QString &sql, Binds binds, QSqlQuery *&query, QString &error);
+    using Binder = std::function<void(QSqlQuery &)>;
+    Outcome run(const QString &sql, const Binder &bind, QSqlQuery *&query, QString &error);
+    int change(const QString &sql, const Binder &bind);
+    static Binder named(Binds binds);
     QSqlQuery &prepared(const QString &sql, bool &ok, QString &error);
     static bool isGone(const QSqlError &error);
     static bool failedAtReset(const QSqlError &error);

@@ -6,6 +6,7 @@
 #include "data/OrderConnection.h"
 #include "mail/SmtpSender.h"
 #include "reports/DailyLists.h"
+#include "reports/PayrollCommand.h"
 #include "reports/ReportRules.h"
 #include "reports/engine/ValueText.h"
 
@@ -38,7 +39,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
         "Writes the three daily order lists of one day as PDF files into the working folder and mails them "
         "to the report distribution list (the \"email_3+2 liste\" button of the reports form).\n"
         "Exit status: 0 mailed; 2 nothing to send (no orders that day); 3 a list could not be written "
-        "(the others mailed when [lists] mailTheRest is true); 1 any other error."));
+        "(the others mailed when [lists] mailTheRest is true); 1 any other error.\n"
+        "With --payroll FROM TO [--mail]: the payroll export of a period instead (--payroll --help)."));
     parser.addHelpOption();
     const QCommandLineOption config(QStringLiteral("config"),
                                     QStringLiteral("Settings file (default: %1).").arg(Settings::defaultFile()),
@@ -102,6 +104,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
 int runListsCommand(const QStringList &arguments, QTextStream &out, QTextStream &err, const Clock &clock,
                     MailSender *mail)
 {
+    if (payrollcommand::wanted(arguments))
+        return payrollcommand::run(arguments, out, err, mail);
     try {
         return run(arguments, out, err, clock, mail);
     } catch (const AppError &e) {

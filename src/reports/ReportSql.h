@@ -33,4 +33,26 @@ inline const QString readBlockedDate = QStringLiteral(R"(SELECT datalastanulare 
 inline const QString setMonday = QStringLiteral(R"(UPDATE para SET dataazi=:dd )");
 inline const QString readMonday = QStringLiteral(R"(SELECT dataazi FROM  para  )");
 
+// Payroll export: the period's active order lines (:dd1 first day, :dd2 last day, both dates) with
+// the holder's name and number, and the per-day amounts, in the shared work tables.
+inline const QString dropExportLines = QStringLiteral(R"(DROP TABLE tmp_exportoz )");
+inline const QString createExportLines = QStringLiteral(
+    R"(CREATE TABLE tmp_exportoz  SELECT p.data,p.denu,p.cant,p.pret,p.cant*p.pret AS valoare,p.ridadr,c.nume,c.marca  FROM pozorder p LEFT JOIN cards c ON c.row_id=p.ridadr  WHERE p.data>=:dd1 AND p.data<=:dd2 AND p.sters="N"  ORDER BY p.ridadr,p.data )");
+inline const QString exportLines = QStringLiteral(R"(SELECT * FROM tmp_exportoz ORDER BY nume,data )");
+inline const QString dropExportDays = QStringLiteral(R"(DROP TABLE tmp_exportoz2 )");
+// ridadr keeps the holder's integer type: as 1234.12 it would refuse holders from 10000 on.
+inline const QString createExportDays = QStringLiteral(
+    R"(CREATE TABLE tmp_exportoz2  SELECT marca,nume,data,1234.12 AS totpezi,1234.12 as subventia,1234.12 AS deplata,1234.12 AS subminim,ridadr  FROM tmp_exportoz LIMIT 0 )");
+// Sent in batches: this head, then one exportDayRow per holder and day, separated by commas.
+inline const QString insertExportDays = QStringLiteral(
+    R"(INSERT INTO tmp_exportoz2 (marca,nume,data,totpezi,subventia,deplata,subminim,ridadr)  VALUES )");
+inline const QString exportDayRow = QStringLiteral(R"((?,?,?,?,?,?,?,?))");
+inline const QString exportDays = QStringLiteral(
+    R"(SELECT data,SUM(valoare) as totpezi,ridadr,nume,marca FROM tmp_exportoz  GROUP BY ridadr,data ORDER BY nume,data )");
+inline const QString exportEmployees = QStringLiteral(
+    R"(SELECT marca,nume,SUM(totpezi) as totpezi,SUM(subventia) AS subventia,SUM(deplata) AS deplata,SUM(subminim) AS subminim  FROM tmp_exportoz2 GROUP BY ridadr ORDER BY nume )");
+// Only one export at a time fills the work tables of a database: a server-wide named lock, per database.
+inline const QString lockExport = QStringLiteral(R"(SELECT GET_LOCK(CONCAT('prandix.tmp_exportoz.',MD5(DATABASE())),0))");
+inline const QString unlockExport = QStringLiteral(R"(SELECT RELEASE_LOCK(CONCAT('prandix.tmp_exportoz.',MD5(DATABASE()))))");
+
 } // namespace sql

@@ -2,6 +2,7 @@
 
 #include "context/AppError.h"
 #include "mail/SmtpSender.h"
+#include "reports/PayrollExport.h"
 #include "reports/ReportRules.h"
 #include "reports/ReportSql.h"
 #include "reports/engine/ValueText.h"
@@ -363,4 +364,28 @@ void Trapoarte::Button5Click()
     if (!accessGranted(m_settings.reportsAccessCode1))
         return;
     storeDay(sql::setMonday, sql::readMonday, dt3->date(), Label4);
+}
+
+void Trapoarte::Button16Click()
+{
+    PayrollExport payroll(*m_db, m_settings, m_ctx.siteCode);
+    PayrollExport::Result result;
+    try {
+        result = payroll.write(DateTimePicker3->date(), DateTimePicker4->date());
+    } catch (const AppError &e) {
+        if (!CheckBox9->isChecked())
+            throw;
+        throw AppError(e.text() + QStringLiteral("\nNu s-a trimis niciun e-mail."));
+    }
+    if (result.busy) {
+        m_platform.dialogs->warning(this, PayrollExport::busyNotice());
+        return;
+    }
+    if (!result.unencodable.isEmpty())
+        m_platform.dialogs->warning(this, payroll.unencodableNotice(result));
+    m_platform.dialogs->information(this, PayrollExport::doneMessage(result));
+    if (!CheckBox9->isChecked())
+        return;
+    payroll.send(*m_mail, result);
+    m_platform.dialogs->information(this, QStringLiteral("Gata ! trimis pe email, verificati ! "));
 }

@@ -56,7 +56,7 @@ public:
     void Button13Click() {}
     void Button14Click() {}
     void Button15Click() {}
-    void Button16Click() {}
+    void Button16Click(); // payroll export
     void Button17Click() {}
 
     // The access-code prompt guarding the functions that change data: true when CODE was typed.

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "context/Settings.h"
+#include "data/OrderConnection.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class MailSender;
+namespace csv {
+class Encoder;
+}
+
+// The payroll export of a period: the period's order lines, the employer's subsidy per holder and
+// day and the sums per holder, as three CSV files in the working folder, optionally mailed to the
+// distribution list. Used by the reports form and by the headless command.
+class PayrollExport {
+public:
+    enum class File { Lines, Days, Employees };
+    static constexpr File kAll[] = {File::Lines, File::Days, File::Employees};
+
+    struct Result {
+        bool busy = false; // another export was running: nothing was done
+        QDate from;
+        QDate to;
+        QStringList files;       // full paths, in order
+        QStringList unencodable; // texts written with a "?" for letters the code page lacks
+        int lines = 0;           // order lines, holder-days and holders written
+        int days = 0;
+        int employees = 0;
+        qint64 bytes = 0;
+    };
+
+    PayrollExport(OrderConnection &db, const Settings &settings, const QString &siteCode);
+
+    // File name of one of the three files ("hr_cinecandce.csv", ...).
+    static QString fileName(File file);
+    // Full path in the working folder, which is created when missing (AppError if it cannot be).
+    QString path(File file) const;
+
+    // Writes the three files for FROM to TO (both included), connecting and disconnecting. One export
+    // at a time per database: while another runs, nothing is done and busy is set. A file that
+    // cannot be completed is an AppError naming it; it and the files after it are then not there.
+    Result write(const QDate &from, const QDate &to);
+    // Mails the files of RESULT to the distribution list; AppError on failure.
+    void send(MailSender &sender, const Result &result) const;
+
+    // The closing message of a finished export.
+    static QString doneMessage(const Result &result);
+    // The notice when another export is running.
+    static QString busyNotice();
+    // The notice naming the texts written with a "?", or empty.
+    QString unencodableNotice(const Result &result) const;
+
+private:
+    void writeLines(csv::Encoder &encoder, Result &result);
+    void writeDays(csv::Encoder &encoder, Result &result);
+    void writeEmployees(csv::Encoder &encoder, Result &result);
+    void dropQuietly(const QString &statement);
+
+    OrderConnection &m_db;
+    const Settings &m_settings;
+    QString m_siteCode;
+};

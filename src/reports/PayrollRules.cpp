@@ -1,0 +1,57 @@
+#include "reports/PayrollRules.h"
+
+#include "reports/engine/ValueText.h"
+
+#include <cmath>
+
+namespace payroll {
+
+namespace {
+
+bool firstSite(const QString &siteCode)
+{
+    return siteCode == QLatin1String("vesta1");
+}
+
+} // namespace
+
+DayConstants constantsFor(const QString &siteCode)
+{
+    DayConstants c;
+    c.cap = firstSite(siteCode) ? 14.50 : 16.00;
+    c.budget = c.cap + c.share;
+    return c;
+}
+
+double toCents(double value)
+{
+    // nearbyint rounds in the default mode, to nearest with halves to even.
+    return std::nearbyint(value * 100) / 100;
+}
+
+DayAmounts day(double total, const DayConstants &constants)
+{
+    DayAmounts a;
+    a.total = total;
+    double s = total - constants.share;
+    if (s > constants.cap)
+        s = constants.cap;
+    double m = 0;
+    if (total < constants.budget)
+        m = constants.budget - total;
+    if (s < 0)
+        s = 0;
+    a.subsidy = toCents(s);
+    a.belowBudget = toCents(m);
+    a.toPay = total - a.subsidy;
+    return a;
+}
+
+QString mailSubject(const QString &siteCode, const QDate &from, const QDate &to)
+{
+    const QString prefix = firstSite(siteCode) ? QStringLiteral("Situatie cantina VESTA 1= Brenivo ")
+                                               : QStringLiteral("Situatie cantina  VESTA 2= Talmo ");
+    return prefix + valuetext::date(from) + QStringLiteral(" - ") + valuetext::date(to);
+}
+
+} // namespace payroll

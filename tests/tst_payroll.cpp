@@ -1,0 +1,475 @@
+#include "mail/SmtpSender.h"
+#include "reports/ListsCommand.h"
+#include "reports/ReportSql.h"
+#include "reports/Trapoarte.h"
+#include "support/ReportRecorders.h"
+#include "support/Scripted.h"
+#include "support/SmtpTestServer.h"
+#include "support/TestDb.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLocale>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+namespace {
+
+const QDate kFrom(2026, 11, 30); // Monday
+const QDate kTo(2026, 12, 4);    // Friday
+const QDateTime kNow(QDate(2026, 12, 7), QTime(9, 0));
+const QString kLines = QStringLiteral("hr_cinecandce.csv");
+const QString kDays = QStringLiteral("hr_totalompezi.csv");
+const QString kEmployees = QStringLiteral("hr_totalpeom.csv");
+
+// A week of orders for the export:
+// - Albu Ana (marca 101; her label number marka A7 is not the payroll number) has two lines on
+//   01.12 (32.5: over the budget) and one on 02.12 (9.5), and a deleted line;
+// - holder 12345 (a row_id past 9999), marca 10500, with a quote, a ";" and a comma-below Ș in the
+//   name, orders half portions from the web shop: 0.5 x 12.99 = 6.495 and 0.5 x 21.65 = 10.825;
+// - a line of holder 9999, who is not in cards, with a dish name the code page cannot hold;
+// - lines just outside the week.
+void insertWeek(const TestDb &db)
+{
+    db.exec(QStringLiteral("INSERT INTO cards (row_id,nume,marca,marka,snume,spass) VALUES "
+                           "(1,'Albu Ana','101','A7','ana','x'),"
+                           "(12345,'Șerban \"Nelu\"; Ion','10500','','nelu','x')"));
+    db.exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,codart,denu,pret,cant,sters) VALUES "
+                           "('2026-12-01',1,'SUP1','Ciorba de burta',12.5,1,'N'),"
+                           "('2026-12-01',1,'MAIN1','Snitel de pui',20,1,'N'),"
+                           "('2026-12-01',1,'DES1','Papanasi',9.5,1,'D'),"
+                           "('2026-12-02',1,'DES1','Papanasi',9.5,1,'N'),"
+                           "('2026-12-03',12345,'SUP2','Ciorbă de perișoare',12.99,0.5,'N'),"
+                           "('2026-12-04',12345,'MAIN2','Friptură de vită',21.65,0.5,'N'),"
+                           "('2026-12-02',9999,'W1','Ramen 日本',9.5,1,'N'),"
+                           "('2026-11-27',1,'SUP1','Ciorba de burta',12.5,1,'N'),"
+                           "('2026-12-07',1,'SUP1','Ciorba de burta',12.5,1,'N')"));
+}
+
+// The files of the week, in windows-1250 with the Romanian decimal comma.
+const QByteArray kLinesBytes = "marca;nume;data;denumire;cantitate;pret;valoare;\r\n"
+                               ";;02.12.2026;Ramen ??;1;9,5;9,5;\r\n"
+                               "101;Albu Ana;01.12.2026;Ciorba de burta;1;12,5;12,5;\r\n"
+                               "101;Albu Ana;01.12.2026;Snitel de pui;1;20;20;\r\n"
+                               "101;Albu Ana;02.12.2026;Papanasi;1;9,5;9,5;\r\n"
+                               "10500;\"\xaa" "erban \"\"Nelu\"\"; Ion\";03.12.2026;Ciorb\xe3 de peri\xba" "oare;0,5;12,99;6,495;\r\n"
+                               "10500;\"\xaa" "erban \"\"Nelu\"\"; Ion\";04.12.2026;Friptur\xe3 de vit\xe3;0,5;21,65;10,825;\r\n";
+const QByteArray kDaysBytes = "marca;nume;data;totalpezi;subventia;deplata;subminim;\r\n"
+                              ";;02.12.2026;9,5;6,5;3;8;\r\n"
+                              "101;Albu Ana;01.12.2026;32,5;14,5;18;0;\r\n"
+                              "101;Albu Ana;02.12.2026;9,5;6,5;3;8;\r\n"
+                              "10500;\"\xaa" "erban \"\"Nelu\"\"; Ion\";03.12.2026;6,495;3,5;2,995;11;\r\n"
+                              "10500;\"\xaa" "erban \"\"Nelu\"\"; Ion\";04.12.2026;10,825;7,82;3,005;6,68;\r\n";
+// Sums of the per-day rows as stored in cents: the half portions' days are held as 6.50 and 10.83
+// (17.33, where the per-day file adds up to 17.32), their 2.995 and 3.005 to pay as 3.00 each.
+const QByteArray kEmployeesBytes = "marca;nume;total;subventia;deplata;subminim;\r\n"
+                                   ";;9,5;6,5;3;8;\r\n"
+                                   "101;Albu Ana;42;21;21;8;\r\n"
+                                   "10500;\"\xaa" "erban \"\"Nelu\"\"; Ion\";17,33;11,32;6;17,68;\r\n";
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "(missing)";
+    return f.readAll();
+}
+
+// The reports form on a test database, boxes, clock and mail scripted.
+struct PayrollRig {
+    LoginContext ctx;
+    Settings settings;
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    RecordingOutput output;
+    RecordingMailSender mail;
+    QTemporaryDir work;
+    std::unique_ptr<Trapoarte> form;
+
+    explicit PayrollRig(const TestDb &db) : clock(kNow)
+    {
+        settings = db.programSettings();
+        settings.workDir = work.filePath(QStringLiteral("prandix"));
+        settings.mail.from = QStringLiteral("no-reply@canteen.test");
+        settings.mail.distributionList = QStringLiteral("hr@customer.test, orders@caterer.test");
+        ctx.serverHost = settings.orderDb.host;
+        ctx.databaseName = settings.orderDb.database;
+        ctx.siteCode = settings.siteCode;
+        ctx.operatorName = QStringLiteral("mivdel");
+        form = std::make_unique<Trapoarte>(ctx, settings, Platform{&dialogs, &clock});
+        form->setMailSender(&mail);
+        form->setReportOutput(&output);
+        form->FormCreate();
+        form->show();
+    }
+    // "Export csv" through the button's signal, as the operator presses it.
+    void exportCsv(const QDate &from, const QDate &to, bool mailIt)
+    {
+        form->DateTimePicker3->setDate(from);
+        form->DateTimePicker4->setDate(to);
+        form->CheckBox9->setChecked(mailIt);
+        QTest::mouseClick(form->Button16, Qt::LeftButton);
+    }
+    QString file(const QString &name) const { return QDir(settings.workDir).filePath(name); }
+    QString done() const
+    {
+        return QStringLiteral("Gata ! (%1 +hr_totalompezi+hr_totalpeom) ").arg(QDir::toNativeSeparators(file(kLines)));
+    }
+};
+
+// Whether the export lock of DB is free: taken and given back on the test's own connection.
+bool lockIsFree(const TestDb &db)
+{
+    QSqlQuery q(db.admin());
+    if (!q.exec(sql::lockExport) || !q.next() || q.value(0).toInt() != 1)
+        return false;
+    return q.exec(QStringLiteral("SELECT RELEASE_ALL_LOCKS()"));
+}
+
+QString writeSettings(const QTemporaryDir &dir, const TestDb &db, const QString &encoding)
+{
+    const QString path = dir.filePath(QStringLiteral("site.ini"));
+    QSettings ini(path, QSettings::IniFormat);
+    const DbSettings s = db.settings();
+    ini.setValue(QStringLiteral("orderdb/host"), s.host);
+    ini.setValue(QStringLiteral("orderdb/port"), s.port);
+    ini.setValue(QStringLiteral("orderdb/database"), s.database);
+    ini.setValue(QStringLiteral("orderdb/user"), s.user);
+    ini.setValue(QStringLiteral("orderdb/password"), s.password);
+    ini.setValue(QStringLiteral("paths/workdir"), dir.filePath(QStringLiteral("work")));
+    ini.setValue(QStringLiteral("site/code"), QStringLiteral("vesta2"));
+    ini.setValue(QStringLiteral("mail/from"), QStringLiteral("no-reply@canteen.test"));
+    ini.setValue(QStringLiteral("mail/distributionList"), QStringLiteral("hr@customer.test"));
+    ini.setValue(QStringLiteral("export/encoding"), encoding);
+    ini.sync();
+    return path;
+}
+
+} // namespace
+
+class tst_payroll : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void threeFilesToTheByte();
+    void mailOfTheFiles();
+    void periodWithoutLines_data();
+    void periodWithoutLines();
+    void exportRunningElsewhere();
+    void incompleteFileIsAnErrorAndNothingIsMailed_data();
+    void incompleteFileIsAnErrorAndNothingIsMailed();
+    void command();
+    void commandFollowsTheProcessLocale_data();
+    void commandFollowsTheProcessLocale();
+    void commandArguments_data();
+    void commandArguments();
+
+private:
+    std::unique_ptr<TestDb> m_db;
+};
+
+void tst_payroll::initTestCase()
+{
+    // The site's regional settings: a decimal comma.
+    QLocale::setDefault(QLocale(QLocale::Romanian, QLocale::Romania));
+    m_db = std::make_unique<TestDb>(QStringLiteral("payroll"));
+    insertWeek(*m_db);
+}
+
+void tst_payroll::threeFilesToTheByte()
+{
+    PayrollRig rig(*m_db);
+    rig.exportCsv(kFrom, kTo, false);
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("error")), QStringList());
+    QCOMPARE(bytesOf(rig.file(kLines)), kLinesBytes);
+    QCOMPARE(bytesOf(rig.file(kDays)), kDaysBytes);
+    QCOMPARE(bytesOf(rig.file(kEmployees)), kEmployeesBytes);
+    // The dish name written with "?" is named before the closing message; nothing is mailed.
+    QCOMPARE(rig.dialogs.shown.size(), 2);
+    QCOMPARE(rig.dialogs.shown.at(0).kind, QStringLiteral("warning"));
+    QVERIFY2(rig.dialogs.shown.at(0).text.contains(QStringLiteral("\nRamen 日本\n")), qPrintable(rig.dialogs.shown.at(0).text));
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("information")), QStringList{rig.done()});
+    QVERIFY(rig.mail.sent.isEmpty());
+    QVERIFY(!rig.form->Myc().isOpen());
+    QVERIFY(lockIsFree(*m_db));
+    // The work tables stay for a look afterwards; the per-day rows are held in cents.
+    QCOMPARE(m_db->value(QStringLiteral("SELECT COUNT(*) FROM tmp_exportoz")).toInt(), 6);
+    QCOMPARE(m_db->value(QStringLiteral("SELECT CONCAT(totpezi,'/',subventia,'/',deplata) FROM tmp_exportoz2 "
+                                        "WHERE data='2026-12-03'"))
+                 .toString(),
+             QStringLiteral("6.50/3.50/3.00"));
+}
+
+void tst_payroll::mailOfTheFiles()
+{
+    SmtpTestServer server;
+    PayrollRig rig(*m_db);
+    rig.settings.mail = server.settings();
+    SmtpSender smtp(rig.settings.mail);
+    rig.form->setMailSender(&smtp);
+    rig.exportCsv(kFrom, kTo, true);
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("error")), QStringList());
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("information")),
+             (QStringList{rig.done(), QStringLiteral("Gata ! trimis pe email, verificati ! ")}));
+    const QList<QJsonObject> mails = server.received();
+    QCOMPARE(mails.size(), 1);
+    const QJsonObject mail = mails.first();
+    QCOMPARE(mail[QStringLiteral("subject")].toString(),
+             QStringLiteral("Situatie cantina VESTA 1= Brenivo 30.11.2026 - 04.12.2026"));
+    QCOMPARE(mail[QStringLiteral("rcpt_tos")].toArray().size(), 3);
+    const QJsonArray parts = mail[QStringLiteral("attachments")].toArray();
+    QCOMPARE(parts.size(), 3);
+    const QStringList names{kLines, kDays, kEmployees};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject part = parts[i].toObject();
+        QCOMPARE(part[QStringLiteral("filename")].toString(), names[i]);
+        QCOMPARE(part[QStringLiteral("content_type")].toString(), QStringLiteral("text/csv"));
+        QCOMPARE(attachmentData(part), bytesOf(rig.file(names[i])));
+    }
+}
+
+void tst_payroll::periodWithoutLines_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::newRow("a week without orders") << QDate(2026, 12, 8) << QDate(2026, 12, 11);
+    QTest::newRow("first day after the last") << kTo << kFrom;
+}
+
+// Not an error: three files with their header lines, mailed when asked.
+void tst_payroll::periodWithoutLines()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    PayrollRig rig(*m_db);
+    rig.exportCsv(from, to, true);
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("error")), QStringList());
+    QCOMPARE(bytesOf(rig.file(kLines)), QByteArray("marca;nume;data;denumire;cantitate;pret;valoare;\r\n"));
+    QCOMPARE(bytesOf(rig.file(kDays)), QByteArray("marca;nume;data;totalpezi;subventia;deplata;subminim;\r\n"));
+    QCOMPARE(bytesOf(rig.file(kEmployees)), QByteArray("marca;nume;total;subventia;deplata;subminim;\r\n"));
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("information")).size(), 2);
+    QCOMPARE(rig.mail.sent.size(), 1);
+    QCOMPARE(rig.mail.sent.first().subject,
+             QStringLiteral("Situatie cantina VESTA 1= Brenivo %1 - %2")
+                 .arg(from.toString(QStringLiteral("dd.MM.yyyy")), to.toString(QStringLiteral("dd.MM.yyyy"))));
+    QCOMPARE(rig.mail.sent.first().to, (QStringList{"hr@customer.test", "orders@caterer.test"}));
+    QCOMPARE(rig.mail.sent.first().attachments.size(), 3);
+}
+
+void tst_payroll::exportRunningElsewhere()
+{
+    PayrollRig rig(*m_db);
+    QVERIFY(QDir().mkpath(rig.settings.workDir));
+    QFile old(rig.file(kLines));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the other export's file\r\n");
+    old.close();
+
+    // Another terminal's export holds the lock.
+    QSqlQuery other(m_db->admin());
+    QVERIFY(other.exec(sql::lockExport) && other.next() && other.value(0).toInt() == 1);
+    rig.exportCsv(kFrom, kTo, true);
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")),
+             QStringList{QStringLiteral("Un alt export csv este in lucru (pe acest calculator sau pe altul). "
+                                        "Incercati din nou dupa ce se termina.")});
+    QCOMPARE(rig.dialogs.shown.size(), 1);
+    QVERIFY(rig.mail.sent.isEmpty());
+    QCOMPARE(bytesOf(rig.file(kLines)), QByteArray("the other export's file\r\n"));
+    QVERIFY(!QFile::exists(rig.file(kDays)));
+    QVERIFY(!rig.form->Myc().isOpen());
+
+    // Once it has ended the export runs.
+    QVERIFY(other.exec(QStringLiteral("SELECT RELEASE_ALL_LOCKS()")));
+    rig.dialogs.shown.clear();
+    rig.exportCsv(kFrom, kTo, false);
+    QCOMPARE(bytesOf(rig.file(kLines)), kLinesBytes);
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("information")), QStringList{rig.done()});
+}
+
+void tst_payroll::incompleteFileIsAnErrorAndNothingIsMailed_data()
+{
+    QTest::addColumn<bool>("overflow");
+    QTest::addColumn<QString>("failed");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("notMade");
+    QTest::addColumn<QStringList>("files");
+    // A holder-day of 12,500.00, more than the work table's 9,999.99, stops the per-day loop.
+    QTest::newRow("a loop fails") << true << kDays << "totpezi" << "\nNu s-au facut nici: hr_totalpeom.csv."
+                                  << QStringList{kLines};
+    // A folder in the place of the last file (as a file held open by a spreadsheet on Windows).
+    QTest::newRow("the last file cannot be written") << false << kEmployees << "hr_totalpeom.csv nu poate fi creat" << ""
+                                                     << QStringList{kLines, kDays};
+}
+
+// An error names the file, no "Gata !", no mail; no file of that export or of an earlier one
+// stands beside the complete ones.
+void tst_payroll::incompleteFileIsAnErrorAndNothingIsMailed()
+{
+    QFETCH(bool, overflow);
+    QFETCH(QString, failed);
+    QFETCH(QString, cause);
+    QFETCH(QString, notMade);
+    QFETCH(QStringList, files);
+    TestDb db(QStringLiteral("payroll_fail"));
+    insertWeek(db);
+    if (overflow) {
+        db.exec(QStringLiteral("INSERT INTO cards (row_id,nume,marca,snume,spass) VALUES (3,'Coman Dan','103','dan','x')"));
+        db.exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,codart,denu,pret,cant,sters) "
+                               "VALUES ('2026-12-01',3,'SUP1','Ciorba de burta',12.5,1000,'N')"));
+    }
+    PayrollRig rig(db);
+    QVERIFY(QDir().mkpath(rig.settings.workDir));
+    for (const QString &name : {kDays, kEmployees}) {
+        QFile old(rig.file(name));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an earlier export\r\n");
+    }
+    if (!overflow) {
+        QVERIFY(QFile::remove(rig.file(kEmployees)));
+        QVERIFY(QDir().mkpath(rig.file(kEmployees)));
+    }
+    rig.exportCsv(kFrom, kTo, true);
+    const QStringList errors = rig.dialogs.texts(QStringLiteral("error"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(
+                 QStringLiteral("Exportul csv nu s-a terminat.\n%1 nu a putut fi facut complet: ").arg(failed)),
+             qPrintable(errors.first()));
+    QVERIFY2(errors.first().contains(cause), qPrintable(errors.first()));
+    QVERIFY2(errors.first().endsWith(notMade + QStringLiteral("\nNu s-a trimis niciun e-mail.")), qPrintable(errors.first()));
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("information")), QStringList());
+    QVERIFY(rig.mail.sent.isEmpty());
+    QCOMPARE(QDir(rig.settings.workDir).entryList(QDir::Files), files);
+    if (overflow)
+        QVERIFY(bytesOf(rig.file(kLines)).contains("103;Coman Dan;01.12.2026;Ciorba de burta;1000;12,5;12500;\r\n"));
+    else
+        QCOMPARE(bytesOf(rig.file(kDays)), kDaysBytes);
+    QVERIFY(lockIsFree(db));
+}
+
+void tst_payroll::command()
+{
+    QTemporaryDir dir;
+    const QString ini = writeSettings(dir, *m_db, QStringLiteral("utf-8"));
+    RecordingMailSender sender;
+    FixedClock clock(kNow);
+    QString out;
+    QString err;
+    QTextStream o(&out);
+    QTextStream e(&err);
+    const int code = runListsCommand({QStringLiteral("prandix-lists"), QStringLiteral("--config"), ini,
+                                      QStringLiteral("--payroll"), QStringLiteral("30.11.2026"),
+                                      QStringLiteral("2026-12-04"), QStringLiteral("--mail")},
+                                     o, e, clock, &sender);
+    QVERIFY2(code == 0, qPrintable(err));
+    QCOMPARE(err, QString());
+    const QString work = QDir::toNativeSeparators(dir.filePath(QStringLiteral("work")));
+    QCOMPARE(out, QStringLiteral("Payroll export 30.11.2026 - 04.12.2026\n"
+                                 "written: %1/hr_cinecandce.csv (6 order lines)\n"
+                                 "written: %1/hr_totalompezi.csv (5 holder-days)\n"
+                                 "written: %1/hr_totalpeom.csv (3 holders)\n"
+                                 "sent: Situatie cantina  VESTA 2= Talmo 30.11.2026 - 04.12.2026\n"
+                                 "to: hr@customer.test\n"
+                                 "attached: hr_cinecandce.csv\n"
+                                 "attached: hr_totalompezi.csv\n"
+                                 "attached: hr_totalpeom.csv\n")
+                      .arg(work));
+    // The site's encoding keeps every letter; the other site's cap of 16 applies.
+    const QByteArray days = bytesOf(dir.filePath(QStringLiteral("work/hr_totalompezi.csv")));
+    QVERIFY2(days.contains(QStringLiteral("10500;\"Șerban \"\"Nelu\"\"; Ion\";04.12.2026;10,825;7,82;3,005;8,18;\r\n").toUtf8()),
+             days.constData());
+    QVERIFY(days.contains("101;Albu Ana;01.12.2026;32,5;16;16,5;0;\r\n"));
+    QVERIFY(bytesOf(dir.filePath(QStringLiteral("work/hr_cinecandce.csv"))).contains(QStringLiteral("Ramen 日本").toUtf8()));
+    QCOMPARE(sender.sent.size(), 1);
+    QCOMPARE(sender.sent.first().attachments.size(), 3);
+}
+
+void tst_payroll::commandFollowsTheProcessLocale_data()
+{
+    QTest::addColumn<QString>("numeric");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("LC_NUMERIC Romanian") << "ro_RO.UTF-8" << QByteArray("101;Albu Ana;02.12.2026;9,5;6,5;3;9,5;\r\n");
+    QTest::newRow("LC_NUMERIC English") << "en_US.UTF-8" << QByteArray("101;Albu Ana;02.12.2026;9.5;6.5;3;9.5;\r\n");
+}
+
+// The decimal separator comes from the process's locale (LC_ALL, LC_NUMERIC, LANG); dates stay dd.mm.yyyy.
+void tst_payroll::commandFollowsTheProcessLocale()
+{
+    QFETCH(QString, numeric);
+    QFETCH(QByteArray, line);
+    QTemporaryDir dir;
+    QTemporaryDir runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LC_ALL"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    env.insert(QStringLiteral("LC_TIME"), QStringLiteral("en_US.UTF-8"));
+    env.insert(QStringLiteral("LC_NUMERIC"), numeric);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(PRANDIX_LISTS_EXE), {QStringLiteral("--config"), writeSettings(dir, *m_db, QStringLiteral("utf-8")),
+                                                 QStringLiteral("--payroll"), QStringLiteral("30.11.2026"),
+                                                 QStringLiteral("04.12.2026")});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QVERIFY2(bytesOf(dir.filePath(QStringLiteral("work/hr_totalompezi.csv"))).contains(line),
+             bytesOf(dir.filePath(QStringLiteral("work/hr_totalompezi.csv"))).constData());
+}
+
+void tst_payroll::commandArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("last day missing") << QStringList{"--payroll", "30.11.2026"} << 1
+                                      << "--payroll needs the first and the last day";
+    QTest::newRow("not a date") << QStringList{"--payroll", "31.11.2026", "04.12.2026"} << 1
+                                << "error: --payroll: 31.11.2026 is not a date";
+    QTest::newRow("one argument too many") << QStringList{"--payroll", "30.11.2026", "04.12.2026", "05.12.2026"} << 1
+                                           << "unexpected argument: 05.12.2026";
+    QTest::newRow("unknown encoding") << QStringList{"--payroll", "30.11.2026", "04.12.2026", "ENCODING=latin-99"} << 1
+                                      << "error: Codificarea \"latin-99\"";
+    QTest::newRow("export running") << QStringList{"--payroll", "30.11.2026", "04.12.2026", "LOCKED"} << 4
+                                    << "Un alt export csv este in lucru";
+}
+
+void tst_payroll::commandArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(QString, err);
+    QString encoding = QStringLiteral("windows-1250");
+    if (arguments.last().startsWith(QLatin1String("ENCODING=")))
+        encoding = arguments.takeLast().mid(9);
+    QSqlQuery other(m_db->admin());
+    if (arguments.last() == QLatin1String("LOCKED")) {
+        arguments.removeLast();
+        QVERIFY(other.exec(sql::lockExport));
+    }
+    QTemporaryDir dir;
+    RecordingMailSender sender;
+    FixedClock clock(kNow);
+    QString out;
+    QString error;
+    QTextStream o(&out);
+    QTextStream e(&error);
+    const int rc = runListsCommand(QStringList{QStringLiteral("prandix-lists"), QStringLiteral("--config"),
+                                               writeSettings(dir, *m_db, encoding)}
+                                       + arguments,
+                                   o, e, clock, &sender);
+    QVERIFY(other.exec(QStringLiteral("SELECT RELEASE_ALL_LOCKS()")));
+    QCOMPARE(rc, code);
+    QVERIFY2(error.startsWith(err), qPrintable(error));
+    QVERIFY(sender.sent.isEmpty());
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("work/hr_totalpeom.csv"))));
+}
+
+QTEST_MAIN(tst_payroll)
+#include "tst_payroll.moc"
