@@ -3,9 +3,11 @@
 #include "context/AppError.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <exception>
 
@@ -18,6 +20,13 @@ Answer ask(QMessageBox::Icon icon, QWidget *parent, const QString &text)
 }
 
 } // namespace
+
+void Clock::wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 Answer QtDialogs::warning(QWidget *parent, const QString &text)
 {

@@ -6,6 +6,7 @@
 #include "data/OrderConnection.h"
 #include "mail/SmtpSender.h"
 #include "reports/DailyLists.h"
+#include "reports/LabelsCommand.h"
 #include "reports/ReportRules.h"
 #include "reports/engine/ValueText.h"
 
@@ -48,6 +49,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
                                   QStringLiteral("DAY"));
     parser.addOption(config);
     parser.addOption(date);
+    parser.addOption(labelsOption());
     if (!parser.parse(arguments)) {
         err << parser.errorText() << '\n';
         return 1;
@@ -102,6 +104,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
 int runListsCommand(const QStringList &arguments, QTextStream &out, QTextStream &err, const Clock &clock,
                     MailSender *mail)
 {
+    if (isLabelsCommand(arguments))
+        return runLabelsCommand(arguments, out, err, clock);
     try {
         return run(arguments, out, err, clock, mail);
     } catch (const AppError &e) {

@@ -1,11 +1,13 @@
 #include "reports/engine/ReportOutput.h"
 
+#include "context/AppError.h"
 #include "reports/engine/ReportRenderer.h"
 
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace report {
 
@@ -29,7 +31,28 @@ void paintOn(QPrinter &printer, const Document &doc)
     painter.end();
 }
 
+QString printerName(const QPrinter &printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return printer.outputFileName();
+    return printer.printerName();
+}
+
 } // namespace
+
+void printOn(QPrinter &printer, const Document &doc)
+{
+    setUp(printer, doc);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw AppError(QStringLiteral("Imprimanta %1 nu poate tipari: %2 nu a fost tiparit.")
+                           .arg(printerName(printer), doc.title));
+    paint(doc, printer, painter);
+    // The job is handed over when the painter ends; an error then means it never reached the printer.
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        throw AppError(QStringLiteral("Imprimanta %1 nu a primit lucrarea: %2 nu a fost tiparit.")
+                           .arg(printerName(printer), doc.title));
+}
 
 void QtReportOutput::preview(QWidget *parent, const Document &doc)
 {
@@ -49,8 +72,13 @@ bool QtReportOutput::print(QWidget *parent, const Document &doc)
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    paintOn(printer, doc);
+    printOn(printer, doc);
     return true;
+}
+
+bool QtReportOutput::hasPrinter() const
+{
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
 void QtReportOutput::exportPdf(const Document &doc, const QString &path, const PdfInfo &info)
