@@ -24,11 +24,11 @@ int fillOneByOne(OrderConnection &db, const QDate &day)
     const QString *setDish[] = {&sql::setDish1, &sql::setDish2, &sql::setDish3, &sql::setDish4};
     db.exec(sql::clearHolders);
     db.exec(sql::fillHolders, {{"dd", day}});
-    const Rows holders = db.select(sql::holderList);
+    const Rows holders = db.select(sql::labelHolderList);
     int statements = 3;
     for (const QSqlRecord &h : holders) {
         const int rr = h.value(0).toInt();
-        const Rows dishes = db.select(sql::holderDishes, {{"dd", day}, {"rr", rr}});
+        const Rows dishes = db.select(sql::labelHolderDishes, {{"dd", day}, {"rr", rr}});
         ++statements;
         for (int i = 0; i < dishes.size() && i < 4; ++i) {
             db.exec(*setDish[i], {{"de", dishes[i].value(0)}, {"rr", rr}});

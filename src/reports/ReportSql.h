@@ -32,9 +32,9 @@ inline const QString fillHolders = QStringLiteral(
     R"(INSERT INTO zz2eg (ridadr,nume,marka,email)  SELECT p.ridadr,c.nume,IF(c.marka<>'',c.marka,c.marca) AS marka,c.email FROM pozorder p  LEFT JOIN art a ON a.codart=p.codart  LEFT JOIN cards c ON c.row_id=p.ridadr  WHERE p.data=:dd AND p.sters="N" AND ((a.grupa="F2") OR (a.grupa="G"))  GROUP BY p.ridadr ORDER bY c.nume )");
 // One holder's F2 and G dishes, and the dish columns set one by one: the holder-by-holder way,
 // kept as the reference the single statement below is measured and checked against.
-inline const QString holderDishes = QStringLiteral(
+inline const QString labelHolderDishes = QStringLiteral(
     R"(SELECT p.denu FROM pozorder p  LEFT JOIN art a ON a.codart=p.codart  WHERE p.data=:dd AND p.sters="N" AND p.ridadr=:rr AND ((a.grupa="F2") OR (a.grupa="G"))  ORDER bY a.grupa )");
-inline const QString holderList = QStringLiteral(R"(SELECT ridadr,nume,marka FROM zz2eg ORDER BY nume )");
+inline const QString labelHolderList = QStringLiteral(R"(SELECT ridadr,nume,marka FROM zz2eg ORDER BY nume )");
 inline const QString setDish1 = QStringLiteral(R"(UPDATE zz2eg SET denu1=:de WHERE ridadr=:rr )");
 inline const QString setDish2 = QStringLiteral(R"(UPDATE zz2eg SET denu2=:de WHERE ridadr=:rr )");
 inline const QString setDish3 = QStringLiteral(R"(UPDATE zz2eg SET denu3=:de WHERE ridadr=:rr )");
