@@ -38,11 +38,9 @@ QString printerName(const QPrinter &printer)
     return printer.printerName();
 }
 
-} // namespace
-
-void printOn(QPrinter &printer, const Document &doc)
+// Prints DOC on PRINTER as it stands (a print dialog may have changed its settings).
+void printPages(QPrinter &printer, const Document &doc)
 {
-    setUp(printer, doc);
     QPainter painter;
     if (!painter.begin(&printer))
         throw AppError(QStringLiteral("Imprimanta %1 nu poate tipari: %2 nu a fost tiparit.")
@@ -52,6 +50,14 @@ void printOn(QPrinter &printer, const Document &doc)
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         throw AppError(QStringLiteral("Imprimanta %1 nu a primit lucrarea: %2 nu a fost tiparit.")
                            .arg(printerName(printer), doc.title));
+}
+
+} // namespace
+
+void printOn(QPrinter &printer, const Document &doc)
+{
+    setUp(printer, doc);
+    printPages(printer, doc);
 }
 
 void QtReportOutput::preview(QWidget *parent, const Document &doc)
@@ -72,7 +78,7 @@ bool QtReportOutput::print(QWidget *parent, const Document &doc)
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    printOn(printer, doc);
+    printPages(printer, doc);
     return true;
 }
 
