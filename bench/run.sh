@@ -26,6 +26,8 @@ if [ ! -f "$stamp" ] || [ "$root/bench/scale-data.sql" -nt "$stamp" ] || [ "$roo
   start=$(date +%s)
   db_sql "$dbdir" "$db" < "$root/src/data/schema.sql"
   db_sql "$dbdir" "$db" < "$root/bench/scale-data.sql"
+  # Fresh statistics: the ones taken while the rows were still arriving lead the optimizer astray.
+  db_sql "$dbdir" "$db" -e "ANALYZE TABLE cards, art, arten, artceco, pozoferta, pozorder, para" >/dev/null
   echo "== loaded in $(( $(date +%s) - start )) s"
   touch "$stamp"
 fi

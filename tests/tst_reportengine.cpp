@@ -105,6 +105,7 @@ private slots:
     void templateFontHasArialMetricsAndGlyphs();
     void previewShowsEveryPage();
     void printGoesThroughThePrintDialog();
+    void printerThatCannotPrintIsAnError();
 };
 
 void tst_reportengine::valueText_data()
@@ -398,6 +399,21 @@ void tst_reportengine::printGoesThroughThePrintDialog()
     QVERIFY(output.print(nullptr, titled));
     QCOMPARE(pdftools::info(dir.filePath(QStringLiteral("Lista total produse - zi.pdf")), QStringLiteral("Pages")),
              QString::number(doc.pageCount()));
+}
+
+void tst_reportengine::printerThatCannotPrintIsAnError()
+{
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("no-such-folder/printed.pdf")));
+    const Document doc = layOut(listTemplate(), rows(3));
+    try {
+        printOn(printer, doc);
+        QFAIL("printed on a printer that cannot print");
+    } catch (const AppError &e) {
+        QVERIFY2(e.text().contains(QLatin1String("Probe list nu a fost tiparit")), qPrintable(e.text()));
+    }
 }
 
 QTEST_MAIN(tst_reportengine)

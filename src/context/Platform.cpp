@@ -3,10 +3,12 @@
 #include "context/AppError.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 #include <exception>
 
@@ -35,6 +37,13 @@ Answer ask(QMessageBox::Icon icon, QWidget *parent, const QString &text)
 }
 
 } // namespace
+
+void Clock::wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 Answer QtDialogs::warning(QWidget *parent, const QString &text)
 {

@@ -36,6 +36,8 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
+    // Waits MS milliseconds while the windows keep repainting; keys and clicks wait until after.
+    virtual void wait(int ms);
 };
 
 // The side effects every form may need, handed over at wiring time.

@@ -86,12 +86,13 @@ CREATE TABLE IF NOT EXISTS para (
 INSERT INTO para (row_id, dataazi, datalastanulare, datalastexport)
   SELECT 1, NULL, NULL, NULL FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM para);
 
+-- Filled from cards through a left join: an order line of a holder missing from cards brings NULLs.
 CREATE TABLE IF NOT EXISTS zz2eg (
   row_id  INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   ridadr  INT NOT NULL DEFAULT 0,
-  nume    VARCHAR(120) NOT NULL DEFAULT '',
-  marka   VARCHAR(32)  NOT NULL DEFAULT '',
-  email   VARCHAR(160) NOT NULL DEFAULT '',
+  nume    VARCHAR(120) NULL DEFAULT '',
+  marka   VARCHAR(32)  NULL DEFAULT '',
+  email   VARCHAR(160) NULL DEFAULT '',
   denu1   VARCHAR(200) NOT NULL DEFAULT '',
   denu2   VARCHAR(200) NOT NULL DEFAULT '',
   denu3   VARCHAR(200) NOT NULL DEFAULT '',

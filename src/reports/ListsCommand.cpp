@@ -7,6 +7,7 @@
 #include "mail/SmtpSender.h"
 #include "reports/DailyLists.h"
 #include "reports/PayrollCommand.h"
+#include "reports/LabelsCommand.h"
 #include "reports/ReportRules.h"
 #include "reports/engine/ValueText.h"
 
@@ -50,6 +51,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
                                   QStringLiteral("DAY"));
     parser.addOption(config);
     parser.addOption(date);
+    parser.addOption(labelsOption());
     if (!parser.parse(arguments)) {
         err << parser.errorText() << '\n';
         return 1;
@@ -106,6 +108,8 @@ int runListsCommand(const QStringList &arguments, QTextStream &out, QTextStream 
 {
     if (payrollcommand::wanted(arguments))
         return payrollcommand::run(arguments, out, err, mail);
+    if (isLabelsCommand(arguments))
+        return runLabelsCommand(arguments, out, err, clock);
     try {
         return run(arguments, out, err, clock, mail);
     } catch (const AppError &e) {

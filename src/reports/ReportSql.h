@@ -25,6 +25,71 @@ inline const QString dishesPerPerson = QStringLiteral(
 inline const QString orderLines = QStringLiteral(
     R"(SELECT p.codart,p.denu,p.pret,p.cant AS scant,p.pret*p.cant AS sval,c.nume  FROM pozorder p LEFT JOIN cards c ON c.row_id=p.ridadr  WHERE p.data=:dd AND p.sters="N" ORDER by c.nume,p.denu )");
 
+// Labels per card holder ("Etichete F2+G"), built in zz2eg. The holder's number is marka where
+// set, else marca.
+inline const QString clearHolders = QStringLiteral(R"(DELETE FROM zz2eg )");
+inline const QString fillHolders = QStringLiteral(
+    R"(INSERT INTO zz2eg (ridadr,nume,marka,email)  SELECT p.ridadr,c.nume,IF(c.marka<>'',c.marka,c.marca) AS marka,c.email FROM pozorder p  LEFT JOIN art a ON a.codart=p.codart  LEFT JOIN cards c ON c.row_id=p.ridadr  WHERE p.data=:dd AND p.sters="N" AND ((a.grupa="F2") OR (a.grupa="G"))  GROUP BY p.ridadr ORDER bY c.nume )");
+// One holder's F2 and G dishes, and the dish columns set one by one: the holder-by-holder way,
+// kept as the reference the single statement below is measured and checked against.
+inline const QString labelHolderDishes = QStringLiteral(
+    R"(SELECT p.denu FROM pozorder p  LEFT JOIN art a ON a.codart=p.codart  WHERE p.data=:dd AND p.sters="N" AND p.ridadr=:rr AND ((a.grupa="F2") OR (a.grupa="G"))  ORDER bY a.grupa )");
+inline const QString labelHolderList = QStringLiteral(R"(SELECT ridadr,nume,marka FROM zz2eg ORDER BY nume )");
+inline const QString setDish1 = QStringLiteral(R"(UPDATE zz2eg SET denu1=:de WHERE ridadr=:rr )");
+inline const QString setDish2 = QStringLiteral(R"(UPDATE zz2eg SET denu2=:de WHERE ridadr=:rr )");
+inline const QString setDish3 = QStringLiteral(R"(UPDATE zz2eg SET denu3=:de WHERE ridadr=:rr )");
+inline const QString setDish4 = QStringLiteral(R"(UPDATE zz2eg SET denu4=:de WHERE ridadr=:rr )");
+// Every holder's first four F2 and G dishes (F2 before G, then in order of entry) into
+// denu1..denu4 in one statement instead of a read and up to four updates per holder; a column
+// without a dish keeps what it holds.
+inline const QString setHolderDishes = QStringLiteral(
+    R"(UPDATE zz2eg z JOIN (SELECT ridadr, MAX(IF(n=1,denu,NULL)) AS d1, MAX(IF(n=2,denu,NULL)) AS d2, MAX(IF(n=3,denu,NULL)) AS d3, MAX(IF(n=4,denu,NULL)) AS d4 FROM (SELECT p.ridadr, p.denu, ROW_NUMBER() OVER (PARTITION BY p.ridadr ORDER BY a.grupa, p.row_id) AS n FROM pozorder p LEFT JOIN art a ON a.codart=p.codart WHERE p.data=:dd AND p.sters="N" AND ((a.grupa="F2") OR (a.grupa="G"))) x WHERE n<=4 GROUP BY ridadr) d ON d.ridadr=z.ridadr SET z.denu1=COALESCE(d.d1,z.denu1), z.denu2=COALESCE(d.d2,z.denu2), z.denu3=COALESCE(d.d3,z.denu3), z.denu4=COALESCE(d.d4,z.denu4))");
+inline const QString holderLabels = QStringLiteral(
+    R"(SELECT ridadr,nume,marka,denu1,denu2,denu3,denu4 FROM zz2eg ORDER BY nume )");
+
+// Labels per dish ("Etichete restul" in zz2re, "etichete_toate" in zz2re2..zz2re5): a fill
+// statement is its head, the join, one group line and the order, joined by one blank.
+inline const QString clearDishes = QStringLiteral(R"(DELETE FROM zz2re )");
+inline const QString clearDishes2 = QStringLiteral(R"(DELETE FROM zz2re2 )");
+inline const QString clearDishes3 = QStringLiteral(R"(DELETE FROM zz2re3 )");
+inline const QString clearDishes4 = QStringLiteral(R"(DELETE FROM zz2re4 )");
+inline const QString clearDishes5 = QStringLiteral(R"(DELETE FROM zz2re5 )");
+inline const QString fillDishes = QStringLiteral(R"(INSERT INTO zz2re (denu)  SELECT p.denu FROM pozorder p )");
+inline const QString fillDishes2 = QStringLiteral(R"(INSERT INTO zz2re2 (denu) SELECT p.denu FROM pozorder p )");
+inline const QString fillDishes3 = QStringLiteral(R"(INSERT INTO zz2re3 (denu) SELECT p.denu FROM pozorder p )");
+inline const QString fillDishes4 = QStringLiteral(R"(INSERT INTO zz2re4 (denu) SELECT p.denu FROM pozorder p )");
+inline const QString fillDishes5 = QStringLiteral(R"(INSERT INTO zz2re5 (denu) SELECT p.denu FROM pozorder p )");
+inline const QString fillDishesJoin = QStringLiteral(R"(LEFT JOIN art a ON a.codart=p.codart )");
+inline const QString groupF1 = QStringLiteral(
+    R"(WHERE p.data=:dd AND p.sters="N" AND a.grupa="F1" AND (NOT (p.denu like "CHIFL%")) )");
+inline const QString groupF2 = QStringLiteral(
+    R"(WHERE p.data=:dd AND p.sters="N" AND a.grupa="F2" AND (NOT (p.denu like "CHIFL%")) )");
+inline const QString groupG = QStringLiteral(
+    R"(WHERE p.data=:dd AND p.sters="N" AND a.grupa="G" AND (NOT (p.denu like "CHIFL%")) )");
+inline const QString groupS = QStringLiteral(
+    R"(WHERE p.data=:dd AND p.sters="N" AND a.grupa="S" AND (NOT (p.denu like "CHIFL%")) )");
+inline const QString groupD = QStringLiteral(
+    R"(WHERE p.data=:dd AND p.sters="N" AND a.grupa="D" AND (NOT (p.denu like "CHIFL%")) )");
+inline const QString groupOthers = QStringLiteral(
+    R"(WHERE p.data=:dd AND p.sters="N" AND (NOT ((a.grupa="F2") OR (a.grupa="G") OR (a.grupa="F1") OR (a.grupa="S") OR (a.grupa="D") )) AND (NOT (p.denu like "CHIFL%")) )");
+inline const QString groupAllButF2G = QStringLiteral(
+    R"(WHERE p.data=:dd AND p.sters="N" AND (NOT ((a.grupa="F2") OR (a.grupa="G"))) AND (NOT (p.denu like "CHIFL%")) )");
+inline const QString fillDishesOrder = QStringLiteral(R"(ORDER bY a.grupa,p.denu )");
+inline const QString dishLabels = QStringLiteral(R"(SELECT denu FROM zz2re )");
+inline const QString dishLabels2 = QStringLiteral(R"(SELECT denu FROM zz2re2 )");
+inline const QString dishLabels3 = QStringLiteral(R"(SELECT denu FROM zz2re3 )");
+inline const QString dishLabels4 = QStringLiteral(R"(SELECT denu FROM zz2re4 )");
+inline const QString dishLabels5 = QStringLiteral(R"(SELECT denu FROM zz2re5 )");
+
+// Labels: one run at a time over the shared work tables, per order database (lock names are
+// the server's). Held by the connection: it goes when the connection drops.
+inline const QString takeLabelsLock =
+    QStringLiteral(R"(SELECT GET_LOCK(CONCAT('prandix-labels-',MD5(DATABASE())),0))");
+inline const QString labelsLockHeld =
+    QStringLiteral(R"(SELECT IS_USED_LOCK(CONCAT('prandix-labels-',MD5(DATABASE())))=CONNECTION_ID())");
+inline const QString releaseLabelsLock =
+    QStringLiteral(R"(SELECT RELEASE_LOCK(CONCAT('prandix-labels-',MD5(DATABASE()))))");
+
 // Day parameters: the last day closed for ordering.
 inline const QString setBlockedDate = QStringLiteral(R"(UPDATE para SET datalastanulare=:dd,datalastexport=:dd )");
 inline const QString readBlockedDate = QStringLiteral(R"(SELECT datalastanulare FROM  para  )");

@@ -202,6 +202,7 @@ void Trapoarte::buildLayout()
     connectGuarded(Button7, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button7Click);
     connectGuarded(Button8, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button8Click);
     connectGuarded(Button11, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button11Click);
+    connectLabelBoxes();
     connectGuarded(Button12, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button12Click);
     connectGuarded(Button13, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button13Click);
     connectGuarded(Button14, &QPushButton::clicked, this, m_platform.dialogs, &Trapoarte::Button14Click);

@@ -5,6 +5,7 @@
 #include "context/Settings.h"
 #include "data/OrderConnection.h"
 #include "reports/DailyLists.h"
+#include "reports/KitchenLabels.h"
 #include "reports/engine/ReportOutput.h"
 #include "ui/WorkForm.h"
 
@@ -48,10 +49,19 @@ public:
     // Day parameters.
     void Button4Click();
     void Button5Click();
-    // Labels, web shop, translation, payroll and price functions: their own work comes later.
-    void Button7Click() {}
-    void Button8Click() {}
-    void Button11Click() {}
+    // Kitchen labels: per holder, per dish of the chosen group, all groups to the printer.
+    void Button7Click();
+    void Button8Click();
+    void Button11Click();
+    // The group boxes: a box that becomes checked unchecks the six others.
+    void CheckBox2Click();
+    void CheckBox7Click();
+    void CheckBox8Click();
+    void CheckBox3Click();
+    void CheckBox4Click();
+    void CheckBox5Click();
+    void CheckBox6Click();
+    // Web shop, translation, payroll and price functions: their own work comes later.
     void Button12Click() {}
     void Button13Click() {}
     void Button14Click() {}
@@ -130,6 +140,11 @@ private:
     // Shows one list for the report date in the preview, then writes its file.
     void previewList(DailyLists::List list);
     void storeDay(const QString &update, const QString &readBack, const QDate &day, QLabel *label);
+    // Labels (TrapoarteLabels.cpp).
+    void connectLabelBoxes();
+    void uncheckOthers(QCheckBox *own);
+    labels::Boxes labelBoxes() const;
+    void exportLabels(const report::Document &doc, const QDate &day);
 
     LoginContext &m_ctx;
     const Settings &m_settings;

@@ -21,6 +21,9 @@ public:
     };
     QList<Shown> shown;
     bool failExport = false;
+    bool printerInstalled = true;
+    QString failPrintWith; // a print fails with this text
+    QList<report::Document> printed;
 
     void preview(QWidget *, const report::Document &doc) override
     {
@@ -28,9 +31,13 @@ public:
     }
     bool print(QWidget *, const report::Document &doc) override
     {
+        if (!failPrintWith.isEmpty())
+            throw AppError(failPrintWith);
+        printed.append(doc);
         shown.append({QStringLiteral("print"), doc.name, doc.pageCount(), QString()});
         return true;
     }
+    bool hasPrinter() const override { return printerInstalled; }
     void exportPdf(const report::Document &doc, const QString &path, const report::PdfInfo &info) override
     {
         if (failExport)

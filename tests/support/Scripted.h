@@ -48,5 +48,12 @@ class FixedClock : public Clock {
 public:
     explicit FixedClock(const QDateTime &t) : time(t) {}
     QDateTime now() const override { return time; }
+    // Pauses pass at once, moving the clock on; their lengths are kept.
+    void wait(int ms) override
+    {
+        waits.append(ms);
+        time = time.addMSecs(ms);
+    }
     QDateTime time;
+    QList<int> waits;
 };

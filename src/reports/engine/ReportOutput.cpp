@@ -1,5 +1,6 @@
 #include "reports/engine/ReportOutput.h"
 
+#include "context/AppError.h"
 #include "reports/engine/ReportRenderer.h"
 
 #include <QAction>
@@ -38,6 +39,27 @@ void paintOn(QPrinter &printer, const Document &doc)
     painter.end();
 }
 
+QString printerName(const QPrinter &printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return printer.outputFileName();
+    return printer.printerName();
+}
+
+// Prints DOC on PRINTER as it stands (a print dialog may have changed its settings).
+void printPages(QPrinter &printer, const Document &doc)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw AppError(QStringLiteral("Imprimanta %1 nu poate tipari: %2 nu a fost tiparit.")
+                           .arg(printerName(printer), doc.title));
+    paint(doc, printer, painter);
+    // The job is handed over when the painter ends; an error then means it never reached the printer.
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        throw AppError(QStringLiteral("Imprimanta %1 nu a primit lucrarea: %2 nu a fost tiparit.")
+                           .arg(printerName(printer), doc.title));
+}
+
 } // namespace
 
 QString fileNameOf(const QString &title)
@@ -46,6 +68,12 @@ QString fileNameOf(const QString &title)
     name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("-"));
     name = name.simplified();
     return name.isEmpty() ? QStringLiteral("raport") : name;
+}
+
+void printOn(QPrinter &printer, const Document &doc)
+{
+    setUp(printer, doc, QString());
+    printPages(printer, doc);
 }
 
 void QtReportOutput::preview(QWidget *parent, const Document &doc)
@@ -73,8 +101,13 @@ bool QtReportOutput::print(QWidget *parent, const Document &doc)
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    paintOn(printer, doc);
+    printPages(printer, doc);
     return true;
+}
+
+bool QtReportOutput::hasPrinter() const
+{
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
 void QtReportOutput::exportPdf(const Document &doc, const QString &path, const PdfInfo &info)

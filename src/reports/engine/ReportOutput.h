@@ -3,6 +3,7 @@
 #include "reports/engine/PdfExport.h"
 #include "reports/engine/ReportLayout.h"
 
+class QPrinter;
 class QWidget;
 
 namespace report {
@@ -14,18 +15,26 @@ public:
     virtual ~ReportOutput() = default;
     // Modal preview from which the operator prints.
     virtual void preview(QWidget *parent, const Document &doc) = 0;
-    // The print dialog (default printer preset), then the printer; false when cancelled.
+    // The print dialog (default printer preset), then the printer; false when cancelled. Throws
+    // AppError when the printer does not take the pages.
     virtual bool print(QWidget *parent, const Document &doc) = 0;
+    // Whether the machine has a printer to print on.
+    virtual bool hasPrinter() const { return true; }
     // A PDF file at PATH. Throws AppError when it cannot be written. May be called from two
     // threads at once, for different files.
     virtual void exportPdf(const Document &doc, const QString &path, const PdfInfo &info) = 0;
 };
+
+// Prints DOC on PRINTER (set up as DOC asks: page, orientation, full page). Throws AppError when
+// the printer does not take the pages.
+void printOn(QPrinter &printer, const Document &doc);
 
 // The real outputs: QPrintPreviewDialog, QPrintDialog with QPrinter, QPdfWriter.
 class QtReportOutput : public ReportOutput {
 public:
     void preview(QWidget *parent, const Document &doc) override;
     bool print(QWidget *parent, const Document &doc) override;
+    bool hasPrinter() const override;
     void exportPdf(const Document &doc, const QString &path, const PdfInfo &info) override;
     // Where "print to file" proposes its file: FOLDER plus the report's title.
     void setFileFolder(const QString &folder) { m_folder = folder; }

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "data/OrderConnection.h"
+#include "reports/engine/PdfExport.h"
+#include "reports/engine/ReportData.h"
+#include "reports/engine/ReportLayout.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The kitchen's labels of one day, built in the shared work tables of the order database: one
+// label per card holder for the F2 and G dishes (zz2eg), one label per order line of the other
+// groups (zz2re..zz2re5). Used by the reports form and by the headless command.
+namespace labels {
+
+// The group line a per-dish label list is filled with.
+enum class Group { F1, F2, G, S, D, Others, AllButF2AndG };
+
+// The group check boxes, top to bottom.
+struct Boxes {
+    bool f1 = false;
+    bool f2 = false;
+    bool g = false;
+    bool s = false;
+    bool d = false;
+    bool altele = false;
+    bool toate = false;
+};
+
+// The group of "Etichete restul": the first of F1, S, D, altele that is checked; without one
+// (none, or F2, G or toate checked) every group but F2 and G.
+Group restGroup(const Boxes &boxes);
+// The group of a pass of "etichete_toate": the first checked of F1, S, D, altele, then F2, G
+// when WITH_F2_AND_G; every group but F2 and G when none of them is.
+Group passGroup(const Boxes &boxes, bool withF2AndG);
+// The group named as on its check box ("F1", "F2", "G", "S", "D", "altele", "toate": every group
+// but F2 and G); nothing for another name.
+std::optional<Group> groupNamed(const QString &name);
+
+// The work tables: the holders' (zz2eg) and the dishes' (zz2re..zz2re5).
+enum class WorkTable { Eg, Re, Re2, Re3, Re4, Re5 };
+QString tableName(WorkTable table);
+
+// One pass of "etichete_toate": the box checked for it, its table and group, whether its labels
+// also go to the PDF file.
+struct Pass {
+    int number = 0;
+    Group group = Group::F1;
+    WorkTable table = WorkTable::Re2;
+    bool exported = false;
+};
+QList<Pass> allPasses();
+
+// The per-dish fill statement of TABLE for GROUP.
+QString fillStatement(WorkTable table, Group group);
+
+// Said when another terminal holds the work tables.
+QString busyText();
+
+// One run of a label function on DB: the connection opened and the work tables held for this run
+// alone (the server's named lock, which also goes when the connection drops); released and
+// disconnected when the run ends. Emptying or filling a table that fails ends the run with an
+// AppError that says so: a label list is never read from what an earlier run left.
+class Run {
+public:
+    // Throws AppError (busyText()) when another run holds the tables, or the database's error.
+    explicit Run(OrderConnection &db);
+    ~Run();
+    Run(const Run &) = delete;
+    Run &operator=(const Run &) = delete;
+
+    // Empties zz2eg (holders only).
+    void clearHolders();
+    // The per-holder labels of DAY (ridadr, nume, marka, denu1..denu4), by name.
+    report::Dataset holders(const QDate &day);
+    // The per-dish labels of GROUP on DAY, built in TABLE (not zz2eg) (denu), one per order line.
+    report::Dataset dishes(WorkTable table, Group group, const QDate &day);
+
+private:
+    void confirmHeld();
+    // Runs a change of TABLE; its failure ends the run with FAILURE (%1 the table, %2 the error).
+    void change(const QString &sql, const QDate &day, const QString &failure, WorkTable table);
+    report::Dataset read(const QString &sql, const QStringList &columns);
+
+    OrderConnection &m_db;
+};
+
+// The sheets of the label lists.
+report::Document holderSheet(const report::Dataset &labels);
+report::Document dishSheet(const report::Dataset &labels);
+
+// The PDF file information of the labels DOC of DAY: which labels, for which day.
+report::PdfInfo pdfInfo(const report::Document &doc, const QDate &day);
+
+} // namespace labels

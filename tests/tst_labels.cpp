@@ -1,0 +1,745 @@
+#include "context/AppError.h"
+#include "reports/KitchenLabels.h"
+#include "reports/LabelTemplates.h"
+#include "reports/LabelsCommand.h"
+#include "reports/Trapoarte.h"
+#include "reports/engine/PdfExport.h"
+#include "reports/engine/ReportOutput.h"
+#include "reports/engine/ReportRenderer.h"
+#include "support/PdfTools.h"
+#include "support/ReportRecorders.h"
+#include "support/Scripted.h"
+#include "support/TestDb.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QFile>
+#include <QProcess>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+const QDate kDay(2026, 12, 2); // a Wednesday
+const QDate kQuietDay(2026, 12, 3);
+const QDateTime kTuesday(QDate(2026, 12, 1), QTime(11, 0));
+const QString kLockHolder = QStringLiteral("SELECT GET_LOCK(CONCAT('prandix-labels-',MD5(DATABASE())),0)");
+const QString kLockRelease = QStringLiteral("SELECT RELEASE_LOCK(CONCAT('prandix-labels-',MD5(DATABASE())))");
+
+// A day of orders with the cases of the labels:
+// - Albu Ana (marka 101) has five F2/G dishes, the G one entered first: her label shows the four F2;
+// - Barbu Ion (no marka, marca 202) has one F2 dish and soup in quantity 3 (one label);
+// - Coman Dan orders only a code missing from art (no label anywhere) and has a deleted F2 line;
+// - Dinu Eva (marka 104, marca 999) has a CHIFL* roll of group G (on her holder label, on no dish
+//   label), an F1 soup, a D dessert and a T drink (group "altele");
+// - holder 77 is not in cards: an F2 dish gives a label without a name.
+// kQuietDay has only an F1 and an S line: the passes of F2, G, D and altele find nothing.
+void insertLabelsDay(const TestDb &db)
+{
+    db.exec(QStringLiteral("INSERT INTO art (codart,grupa,denu) VALUES ('F1A','F1','x'),('F2A','F2','x'),"
+                           "('F2B','F2','x'),('F2C','F2','x'),('F2D','F2','x'),('GA','G','x'),('CHI','G','x'),"
+                           "('SA','S','x'),('DA','D','x'),('TA','T','x')"));
+    db.exec(QStringLiteral("INSERT INTO cards (row_id,nume,marka,marca) VALUES (1,'Albu Ana','101',''),"
+                           "(2,'Barbu Ion','','202'),(3,'Coman Dan','103',''),(4,'Dinu Eva','104','999')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO pozorder (data,ridadr,codart,denu,cant,sters) VALUES "
+        "('2026-12-02',1,'GA','Salata verde',1,'N'),('2026-12-02',1,'F2A','Snitel de pui',1,'N'),"
+        "('2026-12-02',1,'F2B','Piure',1,'N'),('2026-12-02',1,'F2C','Orez cu legume',1,'N'),"
+        "('2026-12-02',1,'F2D','Cartofi natur',1,'N'),"
+        "('2026-12-02',2,'F2A','Snitel de pui',1,'N'),('2026-12-02',2,'SA','Supa crema',3,'N'),"
+        "('2026-12-02',3,'XX9','Fara cod',1,'N'),('2026-12-02',3,'F2B','Piure',1,'D'),"
+        "('2026-12-02',4,'CHI','CHIFLA alba',1,'N'),('2026-12-02',4,'F1A','Ciorba de legume',1,'N'),"
+        "('2026-12-02',4,'DA','Papanasi',1,'N'),('2026-12-02',4,'TA','Apa plata',1,'N'),"
+        "('2026-12-02',77,'F2C','Orez cu legume',1,'N'),"
+        "('2026-12-01',1,'F2A','Snitel de ieri',1,'N'),"
+        "('2026-12-03',1,'F1A','Ciorba de legume',1,'N'),('2026-12-03',2,'SA','Supa crema',1,'N')"));
+}
+
+// The reports form on a test database; boxes, clock and report output scripted.
+struct LabelsRig {
+    LoginContext ctx;
+    Settings settings;
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    RecordingOutput output;
+    QTemporaryDir work;
+    std::unique_ptr<Trapoarte> form;
+
+    explicit LabelsRig(const TestDb &db) : clock(kTuesday)
+    {
+        settings = db.programSettings();
+        settings.workDir = work.filePath(QStringLiteral("prandix"));
+        ctx.serverHost = settings.orderDb.host;
+        ctx.databaseName = settings.orderDb.database;
+        ctx.operatorName = QStringLiteral("mivdel");
+        form = std::make_unique<Trapoarte>(ctx, settings, Platform{&dialogs, &clock});
+        form->setReportOutput(&output);
+        form->FormCreate();
+        form->show();
+        form->dt1->setDate(kDay);
+    }
+    QString file(const QString &name) const { return QDir(settings.workDir).filePath(name); }
+    void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    QCheckBox *box(const QString &caption) const
+    {
+        for (QCheckBox *b : form->GroupBox2->findChildren<QCheckBox *>()) {
+            if (b->text() == caption)
+                return b;
+        }
+        return nullptr;
+    }
+    QStringList checked() const
+    {
+        QStringList list;
+        for (QCheckBox *b : form->GroupBox2->findChildren<QCheckBox *>()) {
+            if (b->isChecked())
+                list.append(b->text());
+        }
+        return list;
+    }
+};
+
+// A column of a work table, in the order it was filled.
+QStringList column(const TestDb &db, const QString &sql)
+{
+    QStringList list;
+    QSqlQuery q(db.admin());
+    if (!q.exec(sql))
+        qWarning("%s", qPrintable(sql));
+    while (q.next()) {
+        QStringList fields;
+        for (int i = 0; i < q.record().count(); ++i)
+            fields.append(q.value(i).toString());
+        list.append(fields.join(QLatin1Char('|')));
+    }
+    return list;
+}
+
+QStringList holderRows(const TestDb &db)
+{
+    return column(db, QStringLiteral("SELECT ridadr,nume,marka,denu1,denu2,denu3,denu4 FROM zz2eg ORDER BY nume"));
+}
+
+// The texts of a laid-out document, page by page, in the order they were placed.
+QStringList texts(const report::Document &doc)
+{
+    QStringList list;
+    for (const report::Page &p : doc.pages) {
+        for (const report::PlacedText &t : p.texts)
+            list.append(t.text);
+    }
+    return list;
+}
+
+report::Dataset dataset(const QStringList &columns, const QList<QStringList> &rows)
+{
+    report::Dataset d(columns);
+    for (const QStringList &r : rows) {
+        QVariantList values;
+        for (const QString &v : r)
+            values.append(v);
+        d.append(values);
+    }
+    return d;
+}
+
+// A stand-in for the print service: one printer, whose jobs become PDF files through QPrinter.
+class PdfPrinter : public LabelPrinter {
+public:
+    explicit PdfPrinter(const QString &folder) : m_folder(folder) {}
+    QStringList jobs;
+    QStringList printers() const override { return {QStringLiteral("kitchen")}; }
+    void print(const report::Document &doc, const QString &printer) override
+    {
+        QPrinter device(QPrinter::HighResolution);
+        device.setOutputFormat(QPrinter::PdfFormat);
+        const QString path = QDir(m_folder).filePath(QStringLiteral("job%1.pdf").arg(jobs.size() + 1));
+        device.setOutputFileName(path);
+        report::printOn(device, doc);
+        jobs.append(printer + QLatin1Char(':') + path);
+    }
+
+private:
+    QString m_folder;
+};
+
+struct CommandResult {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+CommandResult command(const QStringList &arguments, LabelPrinter *printer = nullptr)
+{
+    CommandResult r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    FixedClock clock(kTuesday);
+    r.code = runLabelsCommand(QStringList{QStringLiteral("prandix-lists")} + arguments, out, err, clock, printer);
+    return r;
+}
+
+QString writeSettings(const QTemporaryDir &dir, const TestDb &db)
+{
+    const QString path = dir.filePath(QStringLiteral("site.ini"));
+    QSettings ini(path, QSettings::IniFormat);
+    const DbSettings s = db.settings();
+    ini.setValue(QStringLiteral("orderdb/host"), s.host);
+    ini.setValue(QStringLiteral("orderdb/port"), s.port);
+    ini.setValue(QStringLiteral("orderdb/database"), s.database);
+    ini.setValue(QStringLiteral("orderdb/user"), s.user);
+    ini.setValue(QStringLiteral("orderdb/password"), s.password);
+    ini.setValue(QStringLiteral("paths/workdir"), dir.filePath(QStringLiteral("work")));
+    ini.sync();
+    return path;
+}
+
+} // namespace
+
+class tst_labels : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void groupOfTheBoxes_data();
+    void groupOfTheBoxes();
+    void checkBoxFamily_data();
+    void checkBoxFamily();
+    void perHolderLabels();
+    void perDishLabels_data();
+    void perDishLabels();
+    void allPassesToThePrinter();
+    void emptyGroupsBetweenPasses();
+    void anotherTerminalHoldsTheTables_data();
+    void anotherTerminalHoldsTheTables();
+    void lockLostWithTheConnection();
+    void failedClearOrFillPrintsNothing_data();
+    void failedClearOrFillPrintsNothing();
+    void printerMissingOrFailing();
+    void labelsSitInTheirCells_data();
+    void labelsSitInTheirCells();
+    void pauseKeepsRepainting();
+    void commandWritesLabels_data();
+    void commandWritesLabels();
+    void commandPrintsOnTheNamedPrinter();
+    void commandRefuses_data();
+    void commandRefuses();
+    void listsCommandTakesTheLabelsOption();
+
+private:
+    std::unique_ptr<TestDb> m_db;
+};
+
+void tst_labels::initTestCase()
+{
+    m_db = std::make_unique<TestDb>(QStringLiteral("labels"));
+    insertLabelsDay(*m_db);
+}
+
+void tst_labels::groupOfTheBoxes_data()
+{
+    QTest::addColumn<QString>("boxes"); // the checked boxes
+    QTest::addColumn<int>("rest");      // group of "Etichete restul"
+    QTest::addColumn<int>("pass");      // group of a pass with F2 and G (passes 1 to 3)
+    using G = labels::Group;
+    QTest::newRow("none") << "" << int(G::AllButF2AndG) << int(G::AllButF2AndG);
+    QTest::newRow("F1") << "F1" << int(G::F1) << int(G::F1);
+    QTest::newRow("F2") << "F2" << int(G::AllButF2AndG) << int(G::F2);
+    QTest::newRow("G") << "G" << int(G::AllButF2AndG) << int(G::G);
+    QTest::newRow("S") << "S" << int(G::S) << int(G::S);
+    QTest::newRow("D") << "D" << int(G::D) << int(G::D);
+    QTest::newRow("altele") << "altele" << int(G::Others) << int(G::Others);
+    QTest::newRow("toate") << "toate" << int(G::AllButF2AndG) << int(G::AllButF2AndG);
+    // Never left so by the boxes, but the order decides: first match wins.
+    QTest::newRow("S and F1") << "S F1" << int(G::F1) << int(G::F1);
+    QTest::newRow("altele and D") << "altele D" << int(G::D) << int(G::D);
+    QTest::newRow("G and altele") << "G altele" << int(G::Others) << int(G::Others);
+    QTest::newRow("G and F2") << "G F2" << int(G::AllButF2AndG) << int(G::F2);
+}
+
+void tst_labels::groupOfTheBoxes()
+{
+    QFETCH(QString, boxes);
+    QFETCH(int, rest);
+    QFETCH(int, pass);
+    const QStringList on = boxes.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    labels::Boxes b;
+    b.f1 = on.contains(QLatin1String("F1"));
+    b.f2 = on.contains(QLatin1String("F2"));
+    b.g = on.contains(QLatin1String("G"));
+    b.s = on.contains(QLatin1String("S"));
+    b.d = on.contains(QLatin1String("D"));
+    b.altele = on.contains(QLatin1String("altele"));
+    b.toate = on.contains(QLatin1String("toate"));
+    QCOMPARE(int(labels::restGroup(b)), rest);
+    QCOMPARE(int(labels::passGroup(b, true)), pass);
+    // Passes 4 to 6 never look at F2 and G.
+    QCOMPARE(int(labels::passGroup(b, false)), rest);
+}
+
+void tst_labels::checkBoxFamily_data()
+{
+    QTest::addColumn<QString>("before"); // the box checked before, empty for none
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("F2 over F1") << "F1" << "F2" << QStringList{"F2"};
+    QTest::newRow("G over F2") << "F2" << "G" << QStringList{"G"};
+    QTest::newRow("S over G") << "G" << "S" << QStringList{"S"};
+    QTest::newRow("D over S") << "S" << "D" << QStringList{"D"};
+    QTest::newRow("altele over D") << "D" << "altele" << QStringList{"altele"};
+    QTest::newRow("toate over altele") << "altele" << "toate" << QStringList{"toate"};
+    QTest::newRow("F1 over toate") << "toate" << "F1" << QStringList{"F1"};
+    QTest::newRow("F1 on none") << "" << "F1" << QStringList{"F1"};
+    QTest::newRow("the checked box unchecked: none") << "S" << "S" << QStringList{};
+}
+
+void tst_labels::checkBoxFamily()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, clicked);
+    QFETCH(QStringList, after);
+    LabelsRig rig(*m_db);
+    QCOMPARE(rig.checked(), QStringList{QStringLiteral("F1")}); // as the form is made
+    rig.box(QStringLiteral("F1"))->setChecked(false);
+    if (!before.isEmpty())
+        rig.box(before)->setChecked(true);
+    // On the box itself: a short caption leaves the middle of the widget outside the click area.
+    QTest::mouseClick(rig.box(clicked), Qt::LeftButton, {}, QPoint(8, rig.box(clicked)->height() / 2));
+    QCOMPARE(rig.checked(), after);
+    // A box the program checks unchecks the others the same way.
+    rig.box(before.isEmpty() ? QStringLiteral("toate") : before)->setChecked(true);
+    QCOMPARE(rig.checked().size(), 1);
+    QVERIFY(rig.dialogs.shown.isEmpty());
+}
+
+void tst_labels::perHolderLabels()
+{
+    LabelsRig rig(*m_db);
+    rig.click(rig.form->Button7);
+    QCOMPARE(rig.dialogs.shown.size(), 0);
+    QCOMPARE(rig.output.kinds(), (QStringList{QStringLiteral("preview:frxReport4"), QStringLiteral("pdf:frxReport4")}));
+    // F2 before G; the fifth dish is left out; the number is marka where set, else marca; a CHIFL*
+    // roll counts here; the holder of a code missing from art is on no label.
+    QCOMPARE(holderRows(*m_db), (QStringList{
+                                    QStringLiteral("77|||Orez cu legume|||"),
+                                    QStringLiteral("1|Albu Ana|101|Snitel de pui|Piure|Orez cu legume|Cartofi natur"),
+                                    QStringLiteral("2|Barbu Ion|202|Snitel de pui|||"),
+                                    QStringLiteral("4|Dinu Eva|104|CHIFLA alba|||"),
+                                }));
+    const QString pdf = rig.file(QStringLiteral("cinece.pdf"));
+    QCOMPARE(pdftools::info(pdf, QStringLiteral("Page size")).left(17), QStringLiteral("595 x 842 pts (A4"));
+    const QString text = pdftools::text(pdf);
+    for (const char *s : {"101", "Albu Ana", "Cartofi natur", "202", "Barbu Ion", "104", "Dinu Eva", "CHIFLA alba"})
+        QVERIFY2(text.contains(QLatin1String(s)), s);
+    QVERIFY(!text.contains(QLatin1String("Salata verde")));
+    QVERIFY(!text.contains(QLatin1String("Coman")));
+    QVERIFY(!rig.form->Myc().isOpen());
+    // The labels' file is not the who/what list of the day: a mail of the lists leaves it out.
+    QCOMPARE(report::pdfInfoValue(pdf, "PrandixList"), std::nullopt);
+}
+
+void tst_labels::perDishLabels_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QStringList>("labels");
+    // One label per order line (the soup of quantity 3 too), by group and name; no CHIFL*, nothing
+    // for the code missing from art.
+    const QStringList allButF2G{"Papanasi", "Ciorba de legume", "Supa crema", "Apa plata"};
+    QTest::newRow("F1") << "F1" << QStringList{"Ciorba de legume"};
+    QTest::newRow("S") << "S" << QStringList{"Supa crema"};
+    QTest::newRow("D") << "D" << QStringList{"Papanasi"};
+    QTest::newRow("altele") << "altele" << QStringList{"Apa plata"};
+    QTest::newRow("toate") << "toate" << allButF2G;
+    QTest::newRow("F2: all but F2 and G") << "F2" << allButF2G;
+    QTest::newRow("G: all but F2 and G") << "G" << allButF2G;
+    QTest::newRow("no box") << "" << allButF2G;
+}
+
+void tst_labels::perDishLabels()
+{
+    QFETCH(QString, box);
+    QFETCH(QStringList, labels);
+    LabelsRig rig(*m_db);
+    if (box.isEmpty())
+        rig.box(QStringLiteral("F1"))->setChecked(false);
+    else
+        rig.box(box)->setChecked(true);
+    rig.click(rig.form->Button8);
+    QCOMPARE(rig.dialogs.shown.size(), 0);
+    QCOMPARE(column(*m_db, QStringLiteral("SELECT denu FROM zz2re ORDER BY row_id")), labels);
+    QCOMPARE(rig.output.kinds(), (QStringList{QStringLiteral("preview:frxReport5"), QStringLiteral("pdf:frxReport5")}));
+    const QString text = pdftools::text(rig.file(QStringLiteral("cinece.pdf")));
+    for (const QString &l : labels)
+        QVERIFY2(text.contains(l), qPrintable(text));
+}
+
+void tst_labels::allPassesToThePrinter()
+{
+    LabelsRig rig(*m_db);
+    m_db->exec(QStringLiteral("INSERT INTO zz2eg (ridadr,nume) VALUES (5,'Ieri')"));
+    rig.dialogs.answers.enqueue(Answer::Cancel); // either answer goes on
+    rig.click(rig.form->Button11);
+
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("information")),
+             (QStringList{QStringLiteral("Introduceti etichete in imprimanta !!!"), QStringLiteral("GATA !!!")}));
+    QCOMPARE(rig.dialogs.shown.size(), 2);
+    QCOMPARE(rig.output.kinds(), (QStringList{"print:frxReport5", "print:frxReport5", "print:frxReport5",
+                                              "print:frxReport5", "print:frxReport5", "pdf:frxReport5",
+                                              "print:frxReport5", "pdf:frxReport5"}));
+    QList<QStringList> printed;
+    for (const report::Document &d : rig.output.printed)
+        printed.append(texts(d));
+    QCOMPARE(printed, (QList<QStringList>{{"Ciorba de legume"},
+                                          {"Cartofi natur", "Orez cu legume", "Orez cu legume", "Piure",
+                                           "Snitel de pui", "Snitel de pui"},
+                                          {"Salata verde"},
+                                          {"Supa crema"},
+                                          {"Papanasi"},
+                                          {"Apa plata"}}));
+    QCOMPARE(rig.clock.waits, (QList<int>{1000, 1000, 1000, 1000, 1000}));
+    QCOMPARE(rig.checked(), QStringList{QStringLiteral("altele")});
+    // The file holds the last pass; the tables hold this run's labels, the holders' table none.
+    QVERIFY(pdftools::text(rig.file(QStringLiteral("cinece.pdf"))).contains(QLatin1String("Apa plata")));
+    QCOMPARE(holderRows(*m_db), QStringList());
+    QCOMPARE(column(*m_db, QStringLiteral("SELECT denu FROM zz2re2")), QStringList{"Salata verde"});
+    QCOMPARE(column(*m_db, QStringLiteral("SELECT denu FROM zz2re3")), QStringList{"Supa crema"});
+    QCOMPARE(column(*m_db, QStringLiteral("SELECT denu FROM zz2re4")), QStringList{"Papanasi"});
+    QCOMPARE(column(*m_db, QStringLiteral("SELECT denu FROM zz2re5")), QStringList{"Apa plata"});
+    QVERIFY(!rig.form->Myc().isOpen());
+}
+
+void tst_labels::emptyGroupsBetweenPasses()
+{
+    LabelsRig rig(*m_db);
+    rig.form->dt1->setDate(kQuietDay);
+    QFile::remove(rig.file(QStringLiteral("cinece.pdf")));
+    rig.form->Button11Click();
+    // F1 and S print; the empty groups print nothing, and every pause is still kept.
+    QCOMPARE(rig.output.kinds(), (QStringList{"print:frxReport5", "print:frxReport5"}));
+    QCOMPARE(texts(rig.output.printed.at(1)), QStringList{"Supa crema"});
+    QCOMPARE(rig.clock.waits.size(), 5);
+    QVERIFY(!QFile::exists(rig.file(QStringLiteral("cinece.pdf"))));
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("information")).last(), QStringLiteral("GATA !!!"));
+}
+
+void tst_labels::anotherTerminalHoldsTheTables_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Etichete F2+G") << "Button7";
+    QTest::newRow("Etichete restul") << "Button8";
+    QTest::newRow("etichete_toate") << "Button11";
+}
+
+void tst_labels::anotherTerminalHoldsTheTables()
+{
+    QFETCH(QString, button);
+    LabelsRig rig(*m_db);
+    m_db->exec(QStringLiteral("DELETE FROM zz2re"));
+    m_db->exec(QStringLiteral("INSERT INTO zz2re (denu) VALUES ('of the other terminal')"));
+    QCOMPARE(m_db->value(kLockHolder).toInt(), 1);
+    auto *b = rig.form->findChild<QPushButton *>(button);
+    rig.click(b);
+    m_db->value(kLockRelease);
+
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("error")), QStringList{labels::busyText()});
+    QCOMPARE(rig.dialogs.shown.size(), 1); // not even the prompt to load the labels
+    QVERIFY(rig.output.shown.isEmpty());
+    QCOMPARE(column(*m_db, QStringLiteral("SELECT denu FROM zz2re")), QStringList{"of the other terminal"});
+    QVERIFY(!rig.form->Myc().isOpen());
+
+    // Once the other terminal is done, the function runs.
+    rig.click(b);
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("error")).size(), 1);
+    QVERIFY(!rig.output.shown.isEmpty());
+}
+
+void tst_labels::lockLostWithTheConnection()
+{
+    OrderConnection db(QStringLiteral("labels.lost"), m_db->settings());
+    labels::Run run(db);
+    QVERIFY(!run.dishes(labels::WorkTable::Re, labels::Group::F1, kDay).isEmpty());
+    const QString id = db.select(QStringLiteral("SELECT CONNECTION_ID()")).first().value(0).toString();
+    m_db->exec(QStringLiteral("KILL CONNECTION %1").arg(id));
+    // The lock went with the connection: another terminal could be filling the tables now.
+    QVERIFY_THROWS_EXCEPTION(AppError, run.dishes(labels::WorkTable::Re, labels::Group::F1, kDay));
+    // A new run gets the tables again (once the server has ended the killed connection).
+    QCOMPARE(m_db->value(QStringLiteral("SELECT GET_LOCK(CONCAT('prandix-labels-',MD5(DATABASE())),10)")).toInt(), 1);
+    m_db->value(kLockRelease);
+}
+
+void tst_labels::failedClearOrFillPrintsNothing_data()
+{
+    QTest::addColumn<QString>("breakSql");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("prints");
+    QTest::newRow("holders: fill") << "ALTER TABLE zz2eg MODIFY nume VARCHAR(3)" << "Button7"
+                                   << "Etichetele nu au fost facute: tabela de lucru zz2eg nu a putut fi completata."
+                                   << 0;
+    QTest::newRow("holders: dishes") << "ALTER TABLE zz2eg MODIFY denu1 VARCHAR(3)" << "Button7"
+                                     << "Etichetele nu au fost facute: tabela de lucru zz2eg nu a putut fi completata."
+                                     << 0;
+    QTest::newRow("restul: clear") << "DROP TABLE zz2re" << "Button8"
+                                   << "Etichetele nu au fost facute: tabela de lucru zz2re nu a putut fi golita." << 0;
+    QTest::newRow("restul: fill") << "ALTER TABLE zz2re MODIFY denu VARCHAR(3)" << "Button8"
+                                  << "Etichetele nu au fost facute: tabela de lucru zz2re nu a putut fi completata."
+                                  << 0;
+    // Passes 1 to 4 were printed; the D pass fails and nothing after it prints.
+    QTest::newRow("toate: pass 5") << "ALTER TABLE zz2re4 MODIFY denu VARCHAR(3)" << "Button11"
+                                   << "Etichetele nu au fost facute: tabela de lucru zz2re4 nu a putut fi completata."
+                                   << 4;
+}
+
+void tst_labels::failedClearOrFillPrintsNothing()
+{
+    QFETCH(QString, breakSql);
+    QFETCH(QString, button);
+    QFETCH(QString, error);
+    QFETCH(int, prints);
+    TestDb db(QStringLiteral("labels_broken"));
+    insertLabelsDay(db);
+    // Yesterday's labels are still in the tables.
+    db.exec(QStringLiteral("INSERT INTO zz2eg (ridadr,nume,marka,denu1) VALUES (1,'Ana','1','Ier')"));
+    db.exec(QStringLiteral("INSERT INTO zz2re (denu) VALUES ('Ier')"));
+    db.exec(QStringLiteral("INSERT INTO zz2re4 (denu) VALUES ('Ier')"));
+    db.exec(breakSql);
+    LabelsRig rig(db);
+    rig.click(rig.form->findChild<QPushButton *>(button));
+
+    const QStringList errors = rig.dialogs.texts(QStringLiteral("error"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(error + QLatin1Char('\n')), qPrintable(errors.first()));
+    QCOMPARE(rig.output.printed.size(), prints);
+    QVERIFY(!rig.output.kinds().contains(QStringLiteral("preview:frxReport4")));
+    QVERIFY(!rig.output.kinds().contains(QStringLiteral("preview:frxReport5")));
+    QVERIFY(!QFile::exists(rig.file(QStringLiteral("cinece.pdf"))));
+    QVERIFY(!rig.dialogs.texts(QStringLiteral("information")).contains(QStringLiteral("GATA !!!")));
+    QVERIFY(!rig.form->Myc().isOpen());
+}
+
+void tst_labels::printerMissingOrFailing()
+{
+    {
+        LabelsRig rig(*m_db);
+        rig.output.printerInstalled = false;
+        rig.click(rig.form->Button11);
+        QCOMPARE(rig.dialogs.texts(QStringLiteral("error")),
+                 QStringList{QStringLiteral("Nu este instalata nicio imprimanta: etichetele nu pot fi tiparite.")});
+        QCOMPARE(rig.dialogs.shown.size(), 1);
+        QVERIFY(rig.output.shown.isEmpty());
+    }
+    {
+        LabelsRig rig(*m_db);
+        rig.output.failPrintWith = QStringLiteral("Imprimanta bucatarie nu a primit lucrarea.");
+        rig.click(rig.form->Button11);
+        QCOMPARE(rig.dialogs.texts(QStringLiteral("error")), QStringList{rig.output.failPrintWith});
+        QCOMPARE(rig.dialogs.texts(QStringLiteral("information")),
+                 QStringList{QStringLiteral("Introduceti etichete in imprimanta !!!")});
+        QVERIFY(!rig.form->Myc().isOpen());
+    }
+}
+
+void tst_labels::labelsSitInTheirCells_data()
+{
+    QTest::addColumn<bool>("perHolder");
+    QTest::newRow("per holder") << true;
+    QTest::newRow("per dish") << false;
+}
+
+void tst_labels::labelsSitInTheirCells()
+{
+    QFETCH(bool, perHolder);
+    // 60 labels: a column holds 13, the 14th starts the next column at the top, 52 fill a sheet.
+    QList<QStringList> rows;
+    for (int i = 0; i < 60; ++i) {
+        const QString n = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        if (perHolder)
+            rows.append({n, QStringLiteral("Nume%1 Prenumefoartelungpentrueticheta").arg(n), QStringLiteral("M%1").arg(n),
+                         QStringLiteral("Dish%1a ciorba de perisoare cu smantana si ardei iute").arg(n),
+                         QStringLiteral("Dish%1b").arg(n), QStringLiteral("Dish%1c").arg(n), QStringLiteral("Dish%1d").arg(n)});
+        else
+            rows.append({QStringLiteral("Dish%1 friptura de porc la tava cu cartofi natur si salata de varza").arg(n)});
+    }
+    const report::Document doc = perHolder
+        ? labels::holderSheet(dataset({"ridadr", "nume", "marka", "denu1", "denu2", "denu3", "denu4"}, rows))
+        : labels::dishSheet(dataset({"denu"}, rows));
+    QCOMPARE(doc.pageCount(), 2);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("labels.pdf"));
+    report::writePdf(doc, path, report::PdfInfo());
+
+    const qreal pt = 72 / 25.4;
+    const auto cell = [pt](int i) {
+        return QRectF((1 + (i % 52) / 13 * 52.5) * pt, (2 + i % 13 * 21) * pt, 52.5 * pt, 21 * pt);
+    };
+    // Words that carry their label's number lie in that label's cell; the others in some cell.
+    static const QRegularExpression numbered(QStringLiteral("^(?:Dish|Nume|M)(\\d\\d)"));
+    int seen = 0;
+    for (const pdftools::Word &w : pdftools::words(path)) {
+        const auto m = numbered.match(w.text);
+        if (m.hasMatch()) {
+            const int i = m.captured(1).toInt();
+            ++seen;
+            QCOMPARE(w.page, i / 52);
+            QVERIFY2(cell(i).contains(w.box), qPrintable(QStringLiteral("%1 outside its label").arg(w.text)));
+        } else {
+            const int i = w.page * 52 + int((w.box.center().x() / pt - 1) / 52.5) * 13
+                + int((w.box.center().y() / pt - 2) / 21);
+            QVERIFY2(cell(i).contains(w.box), qPrintable(QStringLiteral("%1 across a label's edge").arg(w.text)));
+        }
+    }
+    QCOMPARE(seen, perHolder ? 60 * 6 : 60);
+    const QString text = pdftools::text(path);
+    if (perHolder) {
+        // The name is cut at its 37.7 mm, the long dish at its 48 mm: never wrapped onto a second line.
+        QVERIFY(text.contains(QLatin1String("Nume00")));
+        QVERIFY(!text.contains(QLatin1String("eticheta")));
+        QVERIFY(!text.contains(QLatin1String("iute")));
+    } else {
+        // The dish name wraps inside its label.
+        QVERIFY(text.contains(QLatin1String("varza")));
+    }
+}
+
+void tst_labels::pauseKeepsRepainting()
+{
+    SystemClock clock;
+    bool fired = false;
+    QTimer::singleShot(20, [&] { fired = true; });
+    QElapsedTimer t;
+    t.start();
+    clock.wait(200);
+    QVERIFY(t.elapsed() >= 190);
+    QVERIFY(fired); // events go on during the pause
+}
+
+void tst_labels::commandWritesLabels_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("counts");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("per holder") << QStringList{"--labels", "holders"} << "etichete_f2g.pdf"
+                                << "per holder (F2+G): 4 labels\n" << QStringList{"Albu Ana", "202", "CHIFLA alba"};
+    QTest::newRow("per dish, F2") << QStringList{"--labels", "dishes", "--group", "F2"} << "etichete_f2.pdf"
+                                  << "per dish (F2): 6 labels\n" << QStringList{"Cartofi natur", "Snitel de pui"};
+    QTest::newRow("per dish, all but F2 and G") << QStringList{"--labels=dishes"} << "etichete_restul.pdf"
+                                                << "per dish (toate): 4 labels\n" << QStringList{"Papanasi", "Apa plata"};
+    QTest::newRow("all six passes") << QStringList{"--labels", "all"} << "etichete_toate.pdf"
+                                    << "pass 1 (F1): 1 label\npass 2 (F2): 6 labels\npass 3 (G): 1 label\n"
+                                       "pass 4 (S): 1 label\npass 5 (D): 1 label\npass 6 (altele): 1 label\n"
+                                    << QStringList{"Ciorba de legume", "Salata verde", "Apa plata"};
+}
+
+void tst_labels::commandWritesLabels()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QFETCH(QString, counts);
+    QFETCH(QStringList, shown);
+    QTemporaryDir dir;
+    const CommandResult r = command(arguments + QStringList{"--config", writeSettings(dir, *m_db), "--date", "02.12.2026"});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QString path = dir.filePath(QStringLiteral("work/") + file);
+    const int pages = pdftools::info(path, QStringLiteral("Pages")).toInt();
+    QVERIFY(r.out.startsWith(QStringLiteral("Labels for 02.12.2026\n") + counts + QStringLiteral("written: ")
+                             + QDir::toNativeSeparators(path)));
+    QVERIFY(r.out.endsWith(QStringLiteral(" pages)\n")) || r.out.endsWith(QStringLiteral(" page)\n")));
+    QCOMPARE(r.err, QString());
+    // Every pass of "all" begins a sheet of its own.
+    QCOMPARE(pages, file == QLatin1String("etichete_toate.pdf") ? 6 : 1);
+    const QString text = pdftools::text(path);
+    for (const QString &s : shown)
+        QVERIFY2(text.contains(s), qPrintable(s));
+}
+
+void tst_labels::commandPrintsOnTheNamedPrinter()
+{
+    QTemporaryDir dir;
+    PdfPrinter printer(dir.path());
+    const CommandResult r = command({"--labels", "all", "--printer", "kitchen", "--date", "2026-12-02", "--config",
+                                     writeSettings(dir, *m_db), "--output", dir.filePath(QStringLiteral("all.pdf"))},
+                                    &printer);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(printer.jobs, QStringList{QStringLiteral("kitchen:") + dir.filePath(QStringLiteral("job1.pdf"))});
+    QVERIFY(r.out.endsWith(QStringLiteral("printed on: kitchen\n")));
+    // The printer gets the same sheets as the file, as one job.
+    QCOMPARE(pdftools::text(dir.filePath(QStringLiteral("job1.pdf"))), pdftools::text(dir.filePath(QStringLiteral("all.pdf"))));
+    QCOMPARE(pdftools::info(dir.filePath(QStringLiteral("job1.pdf")), QStringLiteral("Page size")).left(17),
+             QStringLiteral("595 x 842 pts (A4"));
+}
+
+void tst_labels::commandRefuses_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("no labels that day") << QStringList{"--labels", "holders", "--date", "03.12.2026"} << 2
+                                        << "Nicio eticheta pentru data de 03.12.2026: nu s-a scris si nu s-a tiparit nimic.\n";
+    QTest::newRow("printer unknown") << QStringList{"--labels", "holders", "--printer", "hall"} << 1
+                                     << "error: no printer named hall (printers: kitchen)\n";
+    QTest::newRow("kind unknown") << QStringList{"--labels", "menu"} << 1
+                                  << "--labels menu: not a kind of labels (holders, dishes or all)\n";
+    QTest::newRow("group unknown") << QStringList{"--labels", "dishes", "--group", "f1"} << 1
+                                   << "error: --group f1: not a group (F1, F2, G, S, D, altele or toate)\n";
+    QTest::newRow("group without dishes") << QStringList{"--labels", "all", "--group", "F1"} << 1
+                                          << "--group goes with --labels dishes\n";
+}
+
+void tst_labels::commandRefuses()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    PdfPrinter printer(dir.path());
+    const CommandResult r = command(arguments + QStringList{"--config", writeSettings(dir, *m_db)}, &printer);
+    QCOMPARE(r.code, code);
+    QCOMPARE(r.err, err);
+    QVERIFY(printer.jobs.isEmpty());
+    QVERIFY(!QDir(dir.filePath(QStringLiteral("work"))).exists()
+            || QDir(dir.filePath(QStringLiteral("work"))).isEmpty());
+}
+
+void tst_labels::listsCommandTakesTheLabelsOption()
+{
+    // The program itself: its help names the labels, and a printer the print service does not
+    // know is refused before anything is made.
+    QTemporaryDir dir;
+    const QString ini = writeSettings(dir, *m_db);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    const auto run = [&](const QStringList &arguments, QString *out, QString *err) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(PRANDIX_LISTS_EXE), arguments);
+        p.waitForFinished(60000);
+        *out = QString::fromUtf8(p.readAllStandardOutput());
+        *err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitCode();
+    };
+    QString out, err;
+    QCOMPARE(run({QStringLiteral("--help")}, &out, &err), 0);
+    QVERIFY(out.contains(QLatin1String("--labels <KIND>")));
+    QCOMPARE(run({"--config", ini, "--labels", "holders", "--date", "02.12.2026", "--printer", "no-such-printer"}, &out,
+                 &err),
+             1);
+    QVERIFY2(err.startsWith(QLatin1String("error: no printer named no-such-printer (")), qPrintable(err));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("work/etichete_f2g.pdf"))));
+    QCOMPARE(run({"--config", ini, "--labels", "holders", "--date", "02.12.2026"}, &out, &err), 0);
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("work/etichete_f2g.pdf"))));
+}
+
+QTEST_MAIN(tst_labels)
+#include "tst_labels.moc"
