@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -82,6 +83,7 @@ private slots:
     void initTestCase();
     void totalsPerDish();
     void totalsPerCompany();
+    void oneNamePerDishTheHoldersNumberAndTheLocalesNumbers();
     void whoOrderedWhat();
     void dayWithoutOrdersShowsAndWritesNothing();
     void longListRunsOverPages();
@@ -145,6 +147,38 @@ void tst_dailylists::totalsPerCompany()
                  QStringLiteral("Total persoane = 3 Total suma = 87"),
                  QStringLiteral("1"),
              }).join(QLatin1Char('\n')));
+}
+
+// A dish ordered in English and in Romanian is one dish under the offer's Romanian name; the
+// holder's number falls back on marca; numbers follow the regional settings (ro_RO here).
+void tst_dailylists::oneNamePerDishTheHoldersNumberAndTheLocalesNumbers()
+{
+    TestDb db(QStringLiteral("lists_names"));
+    db.exec(QStringLiteral("INSERT INTO cards (row_id,nume,marka,marca,firma) VALUES "
+                           "(1,'Albu Ana','','M7','Delmar'),(2,'Smith John','205','M8','Delmar')"));
+    db.exec(QStringLiteral("INSERT INTO pozoferta (data,grupa,codart,denu,denu2,pret) VALUES "
+                           "('2026-12-02','F1','SUP2','Supa de pui','Chicken soup',10.5),"
+                           "('2026-12-01','F2','MAIN2','Tocana veche','Old stew',15)"));
+    db.exec(QStringLiteral("INSERT INTO art (codart,grupa,denu) VALUES ('MAIN2','F2','Tocanita')"));
+    db.exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,codart,denu,pret,cant) VALUES "
+                           "('2026-12-02',2,'SUP2','Chicken soup',10.5,1),"
+                           "('2026-12-02',1,'SUP2','Supa de pui',10.5,1),"
+                           "('2026-12-02',2,'MAIN2','Stew',15,1),"
+                           "('2026-12-02',1,'X9','Altceva',5.25,1)"));
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Romanian, QLocale::Romania));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    ListsRig rig(db);
+    rig.pick(kDay);
+    rig.form->Button1Click();
+    rig.form->Button2Click();
+    QCOMPARE(lines(rig.file(QStringLiteral("total.pdf"))).mid(2, 3),
+             (QStringList{QStringLiteral("X9 Altceva 5,25 1 5,25"), QStringLiteral("SUP2 Supa de pui 10,5 2 21"),
+                          QStringLiteral("MAIN2 Tocanita 15 1 15")}));
+    QCOMPARE(lines(rig.file(QStringLiteral("cinece.pdf"))).mid(2, 6),
+             (QStringList{QStringLiteral("M7 Albu Ana"), QStringLiteral("Supa de pui 10,5 1 10,5"),
+                          QStringLiteral("Altceva 5,25 1 5,25"), QStringLiteral("205 Smith John"),
+                          QStringLiteral("Supa de pui 10,5 1 10,5"), QStringLiteral("Tocanita 15 1 15")}));
 }
 
 void tst_dailylists::whoOrderedWhat()

@@ -9,17 +9,33 @@ namespace sql {
 inline const QString personsCount = QStringLiteral(
     R"(SELECT data,COUNT(DISTINCT ridadr) FROM pozorder  WHERE data=:dd AND sters="N" GROUP BY data )");
 
+// A dish goes on the caterer's lists under one name, the offer's Romanian one (that day's offer
+// row, else the article's), whatever language the holder ordered it in; a line whose code has
+// neither keeps its own name.
+#define PRANDIX_DISH_NAME                                                                                        \
+    "COALESCE((SELECT o.denu FROM pozoferta o WHERE o.codart=p.codart AND o.data=p.data AND o.sters='N' "         \
+    "ORDER BY o.row_id LIMIT 1),(SELECT a.denu FROM art a WHERE a.codart=p.codart ORDER BY a.row_id LIMIT 1),"   \
+    "p.denu)"
+
 // Daily lists: quantity and value per dish.
 inline const QString totalsPerDish = QStringLiteral(
-    R"(SELECT codart,denu,pret,SUM(cant) AS scant, SUM(pret*cant) AS sval FROM pozorder  WHERE data=:dd AND sters="N" GROUP BY codart ORDER by denu )");
+    "SELECT p.codart," PRANDIX_DISH_NAME " AS denu,p.pret,SUM(p.cant) AS scant, SUM(p.pret*p.cant) AS sval "
+    "FROM pozorder p  WHERE p.data=:dd AND p.sters=\"N\" GROUP BY p.codart ORDER by denu ");
 
 // Daily lists: quantity and value per dish and company.
 inline const QString totalsPerCompany = QStringLiteral(
-    R"(SELECT p.codart,p.denu,p.pret,SUM(p.cant) AS scant, SUM(p.pret*p.cant) AS sval,c.firma  FROM pozorder p LEFT JOIN cards c ON c.row_id=p.ridadr  WHERE p.data=:dd AND p.sters="N" GROUP BY p.codart,c.firma ORDER by c.firma,p.denu )");
+    "SELECT p.codart," PRANDIX_DISH_NAME " AS denu,p.pret,SUM(p.cant) AS scant, SUM(p.pret*p.cant) AS sval,c.firma  "
+    "FROM pozorder p LEFT JOIN cards c ON c.row_id=p.ridadr  WHERE p.data=:dd AND p.sters=\"N\" "
+    "GROUP BY p.codart,c.firma ORDER by c.firma,denu ");
 
-// Daily lists: who ordered what, one row per holder and dish.
+// Daily lists: who ordered what, one row per holder and dish. The holder's number is marka where
+// set, else marca (the number the holder administration keeps).
 inline const QString dishesPerPerson = QStringLiteral(
-    R"(SELECT c.nume,c.marka,p.ridadr,p.data,p.codart,p.denu,p.pret,SUM(p.cant) AS scant, SUM(p.pret*p.cant) AS sval  FROM pozorder p LEFT JOIN cards c ON c.row_id=p.ridadr  WHERE p.sters="N" AND p.data=:dd  GROUP BY p.codart,p.ridadr ORDER by c.nume,p.row_id)");
+    "SELECT c.nume,IF(c.marka<>'',c.marka,c.marca) AS marka,p.ridadr,p.data,p.codart," PRANDIX_DISH_NAME " AS denu,"
+    "p.pret,SUM(p.cant) AS scant, SUM(p.pret*p.cant) AS sval  FROM pozorder p LEFT JOIN cards c ON c.row_id=p.ridadr  "
+    "WHERE p.sters=\"N\" AND p.data=:dd  GROUP BY p.codart,p.ridadr ORDER by c.nume,p.row_id");
+
+#undef PRANDIX_DISH_NAME
 
 // Daily lists: the day's order lines; tells whether the who/what list has rows.
 inline const QString orderLines = QStringLiteral(

@@ -156,7 +156,7 @@ private:
                 return valuetext::of(m_data.master.value(m_row, c.field));
             return valuetext::of(m_data.others.value(c.dataset).value(0, c.field));
         case Content::Kind::Sum:
-            return valuetext::number(total(c.field));
+            return valuetext::localNumber(total(c.field));
         case Content::Kind::PageNumber:
             return QString::number(m_doc.pages.size());
         case Content::Kind::PrintDate:

@@ -51,7 +51,7 @@ QString of(const QVariant &value)
         return value.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     case QMetaType::Double:
     case QMetaType::Float:
-        return number(value.toDouble());
+        return localNumber(value.toDouble());
     default:
         return value.toString();
     }

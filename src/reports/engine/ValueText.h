@@ -15,7 +15,8 @@ QString number(double value);
 // The general format with the decimal separator of the machine's regional settings (the same
 // locale the screens use): "12,5" on a Romanian machine, "12.5" on an English one.
 QString localNumber(double value);
-// Any value: null as empty text, dates and numbers as above, the rest as text.
+// Any value as a report shows it: null as empty text, dates as above, numbers as localNumber, the
+// rest as text.
 QString of(const QVariant &value);
 
 } // namespace valuetext
