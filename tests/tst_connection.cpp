@@ -18,6 +18,7 @@ private slots:
     void failedStatementKeepsTheConnectionUsable();
     void emptyTextIsNotNull();
     void scriptSplitting();
+    void upgradeScriptMakesCodesExact();
 
 private:
     static void killConnection(const TestDb &db, OrderConnection &c);
@@ -186,6 +187,26 @@ void tst_connection::scriptSplitting()
     QCOMPARE(list.size(), 3);
     QCOMPARE(list.at(0), QStringLiteral("CREATE TABLE a (x INT,\n y INT)"));
     QCOMPARE(list.at(2), QStringLiteral("SELECT ';' FROM a"));
+}
+
+void tst_connection::upgradeScriptMakesCodesExact()
+{
+    TestDb db(QStringLiteral("conn_upgrade"));
+    // A database made with the earlier schema: padded comparisons.
+    db.exec(QStringLiteral("ALTER TABLE cards MODIFY codcard VARCHAR(64) COLLATE utf8mb4_bin NULL, "
+                           "MODIFY spass VARCHAR(64) COLLATE utf8mb4_bin NULL"));
+    db.addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("pw"), QString(),
+                 QStringLiteral("codcard"), QStringLiteral("'C1'"));
+    const QString padded = QStringLiteral("SELECT COUNT(*) FROM cards WHERE codcard='C1 ' OR spass='pw '");
+    QCOMPARE(db.value(padded).toInt(), 1);
+    QString upgrade = QStringLiteral(PRANDIX_SCHEMA_FILE);
+    upgrade.replace(QStringLiteral("schema.sql"), QStringLiteral("upgrade.sql"));
+    for (int run = 0; run < 2; ++run) { // safe to run again
+        QSqlDatabase admin = db.admin();
+        schema::applyFile(admin, upgrade);
+    }
+    QCOMPARE(db.value(padded).toInt(), 0);
+    QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM cards WHERE codcard='C1' AND spass='pw'")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_connection)

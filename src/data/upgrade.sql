@@ -5,3 +5,9 @@ ALTER TABLE cards
   MODIFY cod2    VARCHAR(64) COLLATE utf8mb4_nopad_bin NULL,
   MODIFY snume   VARCHAR(64) COLLATE utf8mb4_nopad_bin NULL,
   MODIFY spass   VARCHAR(64) COLLATE utf8mb4_nopad_bin NULL;
+
+-- A label line of a holder missing from cards gets a label without a name instead of failing the fill.
+ALTER TABLE zz2eg
+  MODIFY nume  VARCHAR(120) NULL DEFAULT '',
+  MODIFY marka VARCHAR(32)  NULL DEFAULT '',
+  MODIFY email VARCHAR(160) NULL DEFAULT '';
