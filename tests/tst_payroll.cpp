@@ -431,7 +431,7 @@ void tst_payroll::commandArguments_data()
     QTest::newRow("last day missing") << QStringList{"--payroll", "30.11.2026"} << 1
                                       << "--payroll needs the first and the last day";
     QTest::newRow("not a date") << QStringList{"--payroll", "31.11.2026", "04.12.2026"} << 1
-                                << "error: --payroll: 31.11.2026 is not a date";
+                                << "error: --payroll 31.11.2026: not a date";
     QTest::newRow("one argument too many") << QStringList{"--payroll", "30.11.2026", "04.12.2026", "05.12.2026"} << 1
                                            << "unexpected argument: 05.12.2026";
     QTest::newRow("unknown encoding") << QStringList{"--payroll", "30.11.2026", "04.12.2026", "ENCODING=latin-99"} << 1

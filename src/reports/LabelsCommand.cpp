@@ -1,5 +1,6 @@
 #include "reports/LabelsCommand.h"
 
+#include "reports/CommandLine.h"
 #include "context/AppError.h"
 #include "context/Platform.h"
 #include "context/Settings.h"
@@ -24,16 +25,6 @@ namespace {
 constexpr int kNoLabels = 2;
 
 const QString kKinds = QStringLiteral("holders, dishes or all");
-
-QDate parseDay(const QString &text)
-{
-    for (const QString &format : {QStringLiteral("dd.MM.yyyy"), QStringLiteral("yyyy-MM-dd")}) {
-        const QDate day = QDate::fromString(text.trimmed(), format);
-        if (day.isValid())
-            return day;
-    }
-    throw AppError(QStringLiteral("--date %1: not a date (dd.mm.yyyy or yyyy-mm-dd)").arg(text));
-}
 
 // The labels of one request, laid out, and how many there are.
 struct Sheet {
@@ -118,9 +109,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
         "  --labels all      the six groups of \"etichete_toate\" one after the other (F1, F2, G, S, D, altele)\n"
         "Exit status: 0 written (and printed); 2 no such labels that day (nothing written); 1 an error."));
     parser.addHelpOption();
-    const QCommandLineOption config(QStringLiteral("config"),
-                                    QStringLiteral("Settings file (default: %1).").arg(Settings::defaultFile()),
-                                    QStringLiteral("FILE"));
+    const QCommandLineOption config = commandline::configOption();
     const QCommandLineOption date(QStringLiteral("date"),
                                   QStringLiteral("Day of the labels, dd.mm.yyyy (default: the next working day)."),
                                   QStringLiteral("DAY"));
@@ -159,10 +148,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
         return 1;
     }
 
-    const QString file = parser.isSet(config) ? parser.value(config) : Settings::defaultFile();
-    const Settings settings =
-        parser.isSet(config) || QFileInfo::exists(file) ? Settings::load(file) : Settings::defaults();
-    const QDate day = parser.isSet(date) ? parseDay(parser.value(date))
+    const Settings settings = commandline::settings(parser, config);
+    const QDate day = parser.isSet(date) ? commandline::day(parser.value(date), QStringLiteral("--date"))
                                          : reportrules::nextWorkingDay(clock.now().date());
     const QString printerName = parser.value(printer);
     // Checked first, so that a wrong name does not wait until the labels are made.

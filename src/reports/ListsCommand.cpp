@@ -5,6 +5,7 @@
 #include "context/Settings.h"
 #include "data/OrderConnection.h"
 #include "mail/SmtpSender.h"
+#include "reports/CommandLine.h"
 #include "reports/DailyLists.h"
 #include "reports/PayrollCommand.h"
 #include "reports/LabelsCommand.h"
@@ -23,16 +24,6 @@ namespace {
 // Exit status when a list could not be written (whether or not the others were mailed).
 constexpr int kListFailed = 3;
 
-QDate parseDay(const QString &text)
-{
-    for (const QString &format : {QStringLiteral("dd.MM.yyyy"), QStringLiteral("yyyy-MM-dd")}) {
-        const QDate day = QDate::fromString(text.trimmed(), format);
-        if (day.isValid())
-            return day;
-    }
-    throw AppError(QStringLiteral("--date %1: not a date (dd.mm.yyyy or yyyy-mm-dd)").arg(text));
-}
-
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const Clock &clock, MailSender *mail)
 {
     QCommandLineParser parser;
@@ -43,9 +34,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
         "(the others mailed when [lists] mailTheRest is true); 1 any other error.\n"
         "With --payroll FROM TO [--mail]: the payroll export of a period instead (--payroll --help)."));
     parser.addHelpOption();
-    const QCommandLineOption config(QStringLiteral("config"),
-                                    QStringLiteral("Settings file (default: %1).").arg(Settings::defaultFile()),
-                                    QStringLiteral("FILE"));
+    const QCommandLineOption config = commandline::configOption();
     const QCommandLineOption date(QStringLiteral("date"),
                                   QStringLiteral("Day of the lists, dd.mm.yyyy (default: the next working day)."),
                                   QStringLiteral("DAY"));
@@ -65,10 +54,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
         return 1;
     }
 
-    const QString file = parser.isSet(config) ? parser.value(config) : Settings::defaultFile();
-    const Settings settings =
-        parser.isSet(config) || QFileInfo::exists(file) ? Settings::load(file) : Settings::defaults();
-    const QDate day = parser.isSet(date) ? parseDay(parser.value(date))
+    const Settings settings = commandline::settings(parser, config);
+    const QDate day = parser.isSet(date) ? commandline::day(parser.value(date), QStringLiteral("--date"))
                                          : reportrules::nextWorkingDay(clock.now().date());
 
     OrderConnection db(QStringLiteral("lists.Myc"), settings.orderDb);

@@ -1,5 +1,6 @@
 #include "reports/PayrollCommand.h"
 
+#include "reports/CommandLine.h"
 #include "context/AppError.h"
 #include "context/Settings.h"
 #include "data/OrderConnection.h"
@@ -23,16 +24,6 @@ const QString kOption = QStringLiteral("payroll");
 // Another export was running: a scheduler may try again later.
 constexpr int kBusy = 4;
 
-QDate parseDay(const QString &text)
-{
-    for (const QString &format : {QStringLiteral("dd.MM.yyyy"), QStringLiteral("yyyy-MM-dd")}) {
-        const QDate day = QDate::fromString(text.trimmed(), format);
-        if (day.isValid())
-            return day;
-    }
-    throw AppError(QStringLiteral("--payroll: %1 is not a date (dd.mm.yyyy or yyyy-mm-dd)").arg(text));
-}
-
 int runExport(const QStringList &arguments, QTextStream &out, QTextStream &err, MailSender *mail)
 {
     QCommandLineParser parser;
@@ -42,9 +33,7 @@ int runExport(const QStringList &arguments, QTextStream &out, QTextStream &err, 
         "hr_totalpeom.csv (per holder); with --mail also mails them to the report distribution list.\n"
         "Exit status: 0 written (and mailed); 4 another export is running, nothing done; 1 an error "
         "(a file that could not be completed is named; nothing mailed)."));
-    const QCommandLineOption config(QStringLiteral("config"),
-                                    QStringLiteral("Settings file (default: %1).").arg(Settings::defaultFile()),
-                                    QStringLiteral("FILE"));
+    const QCommandLineOption config = commandline::configOption();
     const QCommandLineOption period(kOption, QStringLiteral("First and last day of the period, dd.mm.yyyy."),
                                     QStringLiteral("FROM TO"));
     const QCommandLineOption mailOption(QStringLiteral("mail"),
@@ -71,12 +60,10 @@ int runExport(const QStringList &arguments, QTextStream &out, QTextStream &err, 
         err << "unexpected argument: " << rest.at(1) << '\n';
         return 1;
     }
-    const QDate from = parseDay(parser.value(period));
-    const QDate to = parseDay(rest.first());
+    const QDate from = commandline::day(parser.value(period), QStringLiteral("--payroll"));
+    const QDate to = commandline::day(rest.first(), QStringLiteral("--payroll"));
 
-    const QString file = parser.isSet(config) ? parser.value(config) : Settings::defaultFile();
-    const Settings settings =
-        parser.isSet(config) || QFileInfo::exists(file) ? Settings::load(file) : Settings::defaults();
+    const Settings settings = commandline::settings(parser, config);
 
     OrderConnection db(QStringLiteral("payroll.Myc"), settings.orderDb);
     PayrollExport payroll(db, settings, settings.siteCode);
