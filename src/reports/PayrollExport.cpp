@@ -113,6 +113,18 @@ public:
         return m_locked;
     }
 
+    // A connection the server dropped is opened again silently, and the lock went with the old one:
+    // another export may then have used the work tables.
+    void ensureHeld()
+    {
+        const Rows held = m_db.select(sql::exportLockHeld);
+        if (held.isEmpty() || held.first().value(0).toInt() != 1) {
+            m_locked = false;
+            throw AppError(QStringLiteral("Legatura cu serverul s-a refacut in timpul exportului, iar tabelele de lucru "
+                                          "puteau fi folosite de alt export: repetati exportul."));
+        }
+    }
+
 private:
     OrderConnection &m_db;
     bool m_locked = false;
@@ -189,10 +201,13 @@ PayrollExport::Result PayrollExport::write(const QDate &from, const QDate &to)
     File current = File::Lines;
     try {
         writeLines(encoder, result);
+        session.ensureHeld();
         current = File::Days;
         writeDays(encoder, result);
+        session.ensureHeld();
         current = File::Employees;
         writeEmployees(encoder, result);
+        session.ensureHeld();
     } catch (const AppError &e) {
         QStringList notMade;
         for (File f : kAll) {

@@ -135,5 +135,7 @@ inline const QString exportEmployees = QStringLiteral(
 // Only one export at a time fills the work tables of a database: a server-wide named lock, per database.
 inline const QString lockExport = QStringLiteral(R"(SELECT GET_LOCK(CONCAT('prandix.tmp_exportoz.',MD5(DATABASE())),0))");
 inline const QString unlockExport = QStringLiteral(R"(SELECT RELEASE_LOCK(CONCAT('prandix.tmp_exportoz.',MD5(DATABASE()))))");
+inline const QString exportLockHeld =
+    QStringLiteral(R"(SELECT IS_USED_LOCK(CONCAT('prandix.tmp_exportoz.',MD5(DATABASE())))=CONNECTION_ID())");
 
 } // namespace sql
