@@ -16,6 +16,7 @@ private slots:
     void aChangeThatMayHaveArrivedIsNeverSentTwice();
     void idleConnectionIsCheckedBeforeAChange();
     void failedStatementKeepsTheConnectionUsable();
+    void transactionKeepsAllOrNothing();
     void emptyTextIsNotNull();
     void scriptSplitting();
     void upgradeScriptMakesCodesExact();
@@ -118,6 +119,46 @@ void tst_connection::lostConnectionsAreOpenedAgain()
         QCOMPARE(c.exec(insert, {{"d", QDate(2021, 5, 11)}}), 1);
         QCOMPARE(c.select(count, {{"r", 7}}).first().value(0).toInt(), 2);
     }
+}
+
+void tst_connection::transactionKeepsAllOrNothing()
+{
+    TestDb db(QStringLiteral("conn_tx"));
+    OrderConnection c(QStringLiteral("tx"), db.settings());
+    const QDate day(2021, 5, 10);
+    const QString insert = QStringLiteral("INSERT INTO pozorder (data,ridadr,denu,pret) VALUES (:d,:r,'x',1)");
+    const auto lines = [&] { return db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder")).toInt(); };
+    const auto failing = [&](const std::function<void()> &work) {
+        try {
+            c.transaction(work);
+            QFAIL("no error");
+        } catch (const AppError &) {
+        }
+    };
+
+    c.transaction([&] {
+        c.exec(insert, {{"d", day}, {"r", 1}});
+        c.exec(insert, {{"d", day}, {"r", 2}});
+    });
+    QCOMPARE(lines(), 2);
+
+    failing([&] {
+        c.exec(insert, {{"d", day}, {"r", 3}});
+        c.exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,denu,pret) VALUES (:d,4,NULL,1)"), {{"d", day}});
+    });
+    QCOMPARE(lines(), 2);
+
+    // Broken in the middle: what follows is not sent over a fresh connection on its own.
+    failing([&] {
+        c.exec(insert, {{"d", day}, {"r", 5}});
+        killConnection(db, c);
+        c.exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,denu,pret) VALUES (:d,6,'y',1)"), {{"d", day}});
+    });
+    QCOMPARE(lines(), 2);
+
+    // The next work gets a fresh connection.
+    c.exec(insert, {{"d", day}, {"r", 7}});
+    QCOMPARE(lines(), 3);
 }
 
 void tst_connection::aChangeThatMayHaveArrivedIsNeverSentTwice()

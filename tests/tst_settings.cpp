@@ -32,6 +32,18 @@ void tst_settings::defaultsAreTheBuiltInValues()
     QVERIFY(s.reportsPassword2.isEmpty());
     QVERIFY(s.workDir.endsWith(QLatin1String("prandix/")));
     QCOMPARE(s.exportEncoding, QStringLiteral("windows-1250"));
+    // The restaurant and price-correction databases: their built-in accounts, functions not offered.
+    QCOMPARE(s.restaurantDb.host, QString());
+    QCOMPARE(s.restaurantDb.port, 3306);
+    QCOMPARE(s.restaurantDb.database, QStringLiteral("tavernix"));
+    QCOMPARE(s.restaurantDb.user, QStringLiteral("root"));
+    QVERIFY(s.restaurantDb.password.isEmpty());
+    QVERIFY(!s.restaurantTransfer);
+    QCOMPARE(s.priceDb.port, 3306);
+    QCOMPARE(s.priceDb.database, QStringLiteral("prandix_vesta1"));
+    QCOMPARE(s.priceDb.user, QStringLiteral("kelmar"));
+    QVERIFY(s.priceDb.password.isEmpty());
+    QVERIFY(!s.priceCorrection);
 }
 
 void tst_settings::fileOverridesWhatItNames()
@@ -42,7 +54,9 @@ void tst_settings::fileOverridesWhatItNames()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("[orderdb]\nhost=db.example\nport=3307\ntimeout=8\npassword=\"s3cr;et\"\n"
             "[site]\ncode=vesta2\nlabel=Cluj\n"
-            "[access]\nreportsPassword1=rp1\noperatorCode=99\n");
+            "[access]\nreportsPassword1=rp1\noperatorCode=99\n"
+            "[restaurantdb]\nenabled=true\nhost=10.8.0.5\npassword=r00t\n"
+            "[pricedb]\nenabled=true\nhost=shop.example\nport=3307\ntimeout=9\n");
     f.close();
 
     const Settings s = Settings::load(file);
@@ -56,6 +70,16 @@ void tst_settings::fileOverridesWhatItNames()
     QCOMPARE(s.reportsPassword1, QStringLiteral("rp1"));
     QCOMPARE(s.operatorAccessCode, QStringLiteral("99"));
     QCOMPARE(s.personnelPassword, QStringLiteral("plov"));
+    QVERIFY(s.restaurantTransfer);
+    QCOMPARE(s.restaurantDb.host, QStringLiteral("10.8.0.5"));
+    QCOMPARE(s.restaurantDb.password, QStringLiteral("r00t"));
+    QCOMPARE(s.restaurantDb.user, QStringLiteral("root"));
+    QCOMPARE(s.restaurantDb.port, 3306);
+    QVERIFY(s.priceCorrection);
+    QCOMPARE(s.priceDb.host, QStringLiteral("shop.example"));
+    QCOMPARE(s.priceDb.port, 3307);
+    QCOMPARE(s.priceDb.timeoutSeconds, 9);
+    QCOMPARE(s.priceDb.user, QStringLiteral("kelmar"));
 }
 
 void tst_settings::unusableFilesAreRefused_data()
@@ -66,6 +90,8 @@ void tst_settings::unusableFilesAreRefused_data()
     QTest::newRow("port not a number") << QByteArray("[orderdb]\nport=abc\n") << QStringLiteral("port");
     QTest::newRow("port out of range") << QByteArray("[orderdb]\nport=70000\n") << QStringLiteral("port");
     QTest::newRow("timeout not seconds") << QByteArray("[orderdb]\ntimeout=0\n") << QStringLiteral("timeout");
+    QTest::newRow("restaurant port") << QByteArray("[restaurantdb]\nport=x\n") << QStringLiteral("restaurantdb/port");
+    QTest::newRow("price timeout") << QByteArray("[pricedb]\ntimeout=-1\n") << QStringLiteral("pricedb/timeout");
 }
 
 void tst_settings::unusableFilesAreRefused()

@@ -57,6 +57,7 @@ void FormSet::wire()
     routes.showKiosk = [this] { m_zicard->exec(); };
     routes.showOrder = [this] { m_order->exec(); };
     routes.showEnrollment = [this] { m_inrolare->exec(); };
+    routes.closeOtherConnections = [this] { m_rapoarte->myd1().close(); };
     m_form1->setRoutes(std::move(routes));
 
     KioskRoutes kiosk;

@@ -149,7 +149,7 @@ void TForm1::FormCreate()
 {
     m_ctx.serverHost = m_settings.orderDb.host;
     m_ctx.siteLabel = m_settings.siteLabel;
-    m_ctx.restaurantServer.clear();
+    m_ctx.restaurantServer = m_settings.restaurantDb.host;
     m_ctx.siteCode = m_settings.siteCode;
     m_ctx.databaseName = m_settings.orderDb.database;
 
@@ -171,6 +171,8 @@ void TForm1::FormActivate()
 void TForm1::FormClose()
 {
     m_myc->close();
+    if (m_routes.closeOtherConnections)
+        m_routes.closeOtherConnections();
 }
 
 bool TForm1::isReportsLogin(const QString &user, const QString &password) const

@@ -26,6 +26,8 @@ struct LoginRoutes {
     std::function<void()> showKiosk;
     std::function<void()> showOrder;
     std::function<void()> showEnrollment;
+    // Closes what another form may have left connected (the reports form's restaurant database).
+    std::function<void()> closeOtherConnections;
 };
 
 // The login form and main window: routes every kind of user to their form.

@@ -71,6 +71,24 @@ const DbKey kDbKeys[] = {
     {"password", &DbSettings::password},
 };
 
+// A database section other than [orderdb]: its texts, port, timeout and the switch of the function
+// that uses it. Missing keys keep what DB and ENABLED hold.
+void loadOtherDb(const QSettings &ini, const QString &file, const QString &section, DbSettings &db, bool &enabled)
+{
+    for (const DbKey &k : kDbKeys)
+        db.*k.field = ini.value(section + QLatin1Char('/') + QLatin1String(k.name), db.*k.field).toString();
+    bool ok = true;
+    const int port = ini.value(section + QStringLiteral("/port"), db.port).toInt(&ok);
+    if (!ok || port <= 0 || port > 65535)
+        throw AppError(QStringLiteral("Settings file %1: %2/port is not a port number").arg(file, section));
+    db.port = port;
+    const int timeout = ini.value(section + QStringLiteral("/timeout"), db.timeoutSeconds).toInt(&ok);
+    if (!ok || timeout <= 0)
+        throw AppError(QStringLiteral("Settings file %1: %2/timeout is not a number of seconds").arg(file, section));
+    db.timeoutSeconds = timeout;
+    enabled = ini.value(section + QStringLiteral("/enabled"), enabled).toBool();
+}
+
 } // namespace
 
 Settings Settings::defaults()
@@ -95,6 +113,14 @@ Settings Settings::defaults()
     s.mail.fromName = QStringLiteral("Corvisan Software");
     s.enrollUntil = QDate(2018, 12, 31);
     s.exportEncoding = QStringLiteral("windows-1250");
+    // The restaurant server's tunnel address is the site's to set; its database has no password
+    // unless the site gives one.
+    s.restaurantDb.port = 3306;
+    s.restaurantDb.database = QStringLiteral("tavernix");
+    s.restaurantDb.user = QStringLiteral("root");
+    s.priceDb.port = 3306;
+    s.priceDb.database = QStringLiteral("prandix_vesta1");
+    s.priceDb.user = QStringLiteral("kelmar");
     return s;
 }
 
@@ -142,6 +168,8 @@ Settings Settings::load(const QString &file)
         if (!s.enrollUntil.isValid())
             throw AppError(QStringLiteral("Settings file %1: card/enrollUntil is not a date (dd.mm.yyyy)").arg(file));
     }
+    loadOtherDb(ini, file, QStringLiteral("restaurantdb"), s.restaurantDb, s.restaurantTransfer);
+    loadOtherDb(ini, file, QStringLiteral("pricedb"), s.priceDb, s.priceCorrection);
     return s;
 }
 

@@ -63,6 +63,15 @@ struct Settings {
     // spreadsheet reads; "utf-8" keeps every letter.
     QString exportEncoding;
 
+    // The restaurant system's database, reached over the tunnel ([restaurantdb]), and whether the
+    // reports form offers the day's transfer into it ("Cuplare Data"; off unless the site uses it).
+    DbSettings restaurantDb;
+    bool restaurantTransfer = false;
+    // The price-correction database on the web shop's server ([pricedb]), and whether the reports
+    // form shows its one-off correction ("service_pret150421"; off unless the site needs it).
+    DbSettings priceDb;
+    bool priceCorrection = false;
+
     // The built-in values, as an installation without a settings file gets them.
     static Settings defaults();
     // Reads FILE (missing keys keep their defaults). An unreadable file is an error.

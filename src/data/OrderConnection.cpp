@@ -165,6 +165,10 @@ OrderConnection::Binder OrderConnection::named(Binds binds)
 OrderConnection::Outcome OrderConnection::run(const QString &sql, const Binder &bind, QSqlQuery *&query,
                                               QString &error)
 {
+    if (m_inTransaction && !m_db.isOpen()) {
+        error = QStringLiteral("The connection broke inside a transaction: nothing of it was saved.");
+        return Outcome::Failed;
+    }
     open();
     bool ok = false;
     QSqlQuery &q = prepared(sql, ok, error);
@@ -193,7 +197,7 @@ void OrderConnection::read(const QString &sql, Binds binds, const std::function<
     QString error;
     const Binder bind = named(binds);
     Outcome outcome = run(sql, bind, query, error);
-    if (outcome == Outcome::GoneUnsent || outcome == Outcome::GoneSent) {
+    if ((outcome == Outcome::GoneUnsent || outcome == Outcome::GoneSent) && !m_inTransaction) {
         // Reading twice changes nothing, so the read goes once more over a fresh connection.
         close();
         outcome = run(sql, bind, query, error);
@@ -240,12 +244,12 @@ int OrderConnection::execValues(const QString &sql, const QVariantList &values)
 
 int OrderConnection::change(const QString &sql, const Binder &bind)
 {
-    if (m_db.isOpen() && m_lastUse.isValid() && m_lastUse.elapsed() > m_idleCheckMs)
+    if (m_db.isOpen() && m_lastUse.isValid() && m_lastUse.elapsed() > m_idleCheckMs && !m_inTransaction)
         select(QStringLiteral("SELECT 1"));
     QSqlQuery *query = nullptr;
     QString error;
     Outcome outcome = run(sql, bind, query, error);
-    if (outcome == Outcome::GoneUnsent) {
+    if (outcome == Outcome::GoneUnsent && !m_inTransaction) {
         // The connection was found gone before the change left: it goes once over a fresh one.
         close();
         outcome = run(sql, bind, query, error);
@@ -254,7 +258,8 @@ int OrderConnection::change(const QString &sql, const Binder &bind)
         if (outcome == Outcome::Failed)
             throw AppError(error);
         close();
-        if (outcome == Outcome::GoneUnsent)
+        // Inside a transaction the server discards it with the connection: nothing is half-saved.
+        if (outcome == Outcome::GoneUnsent || m_inTransaction)
             throw AppError(error);
         // Not sent again: the server may have carried it out before the connection broke.
         throw AppError(changeMayBeLost(error));
@@ -263,4 +268,32 @@ int OrderConnection::change(const QString &sql, const Binder &bind)
     m_lastInsertId = query->lastInsertId().toLongLong();
     query->finish();
     return changed;
+}
+
+void OrderConnection::transaction(const std::function<void()> &work)
+{
+    if (m_inTransaction)
+        throw AppError(QStringLiteral("A transaction is already running on %1.").arg(m_name));
+    // A connection dropped while idle is found and opened again here, before anything is sent.
+    select(QStringLiteral("SELECT 1"));
+    if (!m_db.transaction())
+        throw AppError(describe(m_db.lastError()));
+    m_inTransaction = true;
+    try {
+        work();
+        if (!m_db.commit()) {
+            const QSqlError failure = m_db.lastError();
+            if (!isGone(failure))
+                throw AppError(describe(failure));
+            close();
+            throw AppError(changeMayBeLost(describe(failure)));
+        }
+    } catch (...) {
+        m_inTransaction = false;
+        // On a broken connection the server has already discarded the transaction.
+        if (m_db.isOpen())
+            m_db.rollback();
+        throw;
+    }
+    m_inTransaction = false;
 }

@@ -50,6 +50,10 @@ public:
     int execValues(const QString &sql, const QVariantList &values);
     // The auto-increment key the last insert of this connection generated.
     qint64 lastInsertId() const { return m_lastInsertId; }
+    // Runs WORK as one transaction on this connection: its changes are kept all together when it
+    // ends, or none when it throws. Inside, a connection that breaks is an error and is never
+    // opened again behind the work's back (the changes made before would be lost on the way).
+    void transaction(const std::function<void()> &work);
 
     // A connection idle for longer than this is checked with a read before a change is sent,
     // so that a change does not fail just because the server dropped an idle connection.
@@ -78,4 +82,5 @@ private:
     QElapsedTimer m_lastUse;
     qint64 m_idleCheckMs = 30000;
     qint64 m_lastInsertId = 0;
+    bool m_inTransaction = false;
 };

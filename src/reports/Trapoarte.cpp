@@ -85,6 +85,7 @@ Trapoarte::Trapoarte(LoginContext &context, const Settings &settings, const Plat
 {
     m_lists = std::make_unique<DailyLists>(*m_db, m_settings, *m_output);
     buildLayout();
+    buildTransfer();
 }
 
 Trapoarte::~Trapoarte() = default;
@@ -248,6 +249,7 @@ void Trapoarte::showEvent(QShowEvent *event)
 
 void Trapoarte::FormClose()
 {
+    closeTransferConnections();
     m_db->close();
 }
 

@@ -34,6 +34,9 @@ public:
     void setReportOutput(report::ReportOutput *output);
     // The report date, kept for the run.
     QDate datarap() const { return m_datarap; }
+    // The restaurant database's connection; it stays open after a transfer that failed, until
+    // this form or the login form closes.
+    OrderConnection &myd1() { return *m_myd1; }
 
     // Handlers, named after their components and events.
     void FormCreate();
@@ -49,6 +52,8 @@ public:
     // Day parameters.
     void Button4Click();
     void Button5Click();
+    // Restaurant transfer of the day in dt2 (TrapoarteTransfer.cpp).
+    void Button6Click();
     // Kitchen labels: per holder, per dish of the chosen group, all groups to the printer.
     void Button7Click();
     void Button8Click();
@@ -67,7 +72,7 @@ public:
     void Button14Click() {}
     void Button15Click() {}
     void Button16Click(); // payroll export
-    void Button17Click() {}
+    void Button17Click(); // price correction (TrapoarteTransfer.cpp)
 
     // The access-code prompt guarding the functions that change data: true when CODE was typed.
     bool accessGranted(const QString &code);
@@ -145,6 +150,9 @@ private:
     void uncheckOthers(QCheckBox *own);
     labels::Boxes labelBoxes() const;
     void exportLabels(const report::Document &doc, const QDate &day);
+    // Restaurant transfer and price correction (TrapoarteTransfer.cpp).
+    void buildTransfer();
+    void closeTransferConnections();
 
     LoginContext &m_ctx;
     const Settings &m_settings;
@@ -156,5 +164,7 @@ private:
     MailSender *m_mail = nullptr;
     report::ReportOutput *m_output = nullptr;
     std::unique_ptr<DailyLists> m_lists;
+    std::unique_ptr<OrderConnection> m_myd1;
+    std::unique_ptr<OrderConnection> m_MycSFGHE;
     QDate m_datarap;
 };

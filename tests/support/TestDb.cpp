@@ -22,7 +22,11 @@ DbSettings TestDb::server()
     return s;
 }
 
-TestDb::TestDb(const QString &name)
+TestDb::TestDb(const QString &name) : TestDb(name, QStringLiteral(PRANDIX_SCHEMA_FILE))
+{
+}
+
+TestDb::TestDb(const QString &name, const QString &schemaFile)
 {
     m_settings = server();
     m_settings.database = QStringLiteral("t_%1_%2").arg(name).arg(QCoreApplication::applicationPid());
@@ -39,7 +43,7 @@ TestDb::TestDb(const QString &name)
         || !q.exec(QStringLiteral("CREATE DATABASE `%1`").arg(m_settings.database))
         || !q.exec(QStringLiteral("USE `%1`").arg(m_settings.database)))
         qFatal("cannot create the test database: %s", qPrintable(q.lastError().text()));
-    schema::applyFile(db, QStringLiteral(PRANDIX_SCHEMA_FILE));
+    schema::applyFile(db, schemaFile);
 }
 
 TestDb::~TestDb()

@@ -12,6 +12,8 @@ class TestDb {
 public:
     // Drops and re-creates the database NAME (made unique per test process) with every table.
     explicit TestDb(const QString &name);
+    // The same with the tables of another schema file (another system's database).
+    TestDb(const QString &name, const QString &schemaFile);
     ~TestDb();
 
     // Connection settings that address this database.

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "data/OrderConnection.h"
+
+// The one-off price correction ("service_pret150421") on the price-correction database.
+namespace pricecorrection {
+
+// Writes the price of every active correction row into the order line with its row_id and
+// returns how many order lines got a different price (a row for a missing line, or one whose
+// price is already right, changes nothing). Lines corrected before an error stay corrected.
+int apply(OrderConnection &db);
+
+} // namespace pricecorrection

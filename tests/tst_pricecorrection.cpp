@@ -1,0 +1,193 @@
+#include "reports/Trapoarte.h"
+#include "support/Scripted.h"
+#include "support/TestDb.h"
+
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 2), QTime(10, 0));
+
+// The order lines' prices as "row_id=pret", by row_id.
+QStringList prices(const TestDb &db)
+{
+    QStringList out;
+    QSqlQuery q(db.admin());
+    q.exec(QStringLiteral("SELECT CONCAT(row_id,'=',pret) FROM pozorder ORDER BY row_id"));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+} // namespace
+
+// The reports form with the price correction offered, on a test price-correction database.
+struct PriceRig {
+    LoginContext ctx;
+    Settings settings;
+    ScriptedDialogs dialogs;
+    FixedClock clock{kNow};
+    std::unique_ptr<Trapoarte> form;
+
+    PriceRig(const TestDb &orders, const TestDb &prices, bool offered = true,
+             const std::function<void(DbSettings &)> &adjust = {})
+    {
+        settings = orders.programSettings();
+        settings.priceDb = prices.settings();
+        settings.priceCorrection = offered;
+        if (adjust)
+            adjust(settings.priceDb);
+        ctx.serverHost = settings.orderDb.host;
+        ctx.databaseName = settings.orderDb.database;
+        ctx.operatorName = QStringLiteral("mivdel");
+        form = std::make_unique<Trapoarte>(ctx, settings, Platform{&dialogs, &clock});
+        form->FormCreate();
+        form->show();
+    }
+    // Through the button, as the operator presses it, with CODE typed at the prompt.
+    void correct(const std::optional<QString> &code)
+    {
+        dialogs.inputs.enqueue(code);
+        form->Button17->click();
+    }
+    QStringList notices() const { return dialogs.texts(QStringLiteral("information")); }
+};
+
+class tst_pricecorrection : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void appliesTheActiveCorrections();
+    void wrongAccessCodeDoesNothing_data();
+    void wrongAccessCodeDoesNothing();
+    void failureSaysWhy_data();
+    void failureSaysWhy();
+    void offeredOnlyWhereTheSiteUsesIt();
+
+private:
+    std::unique_ptr<TestDb> m_orders;
+    std::unique_ptr<TestDb> m_prices;
+};
+
+void tst_pricecorrection::initTestCase()
+{
+    m_orders = std::make_unique<TestDb>(QStringLiteral("pricecorr"));
+}
+
+void tst_pricecorrection::init()
+{
+    m_prices = std::make_unique<TestDb>(QStringLiteral("prandix_vesta1"), QStringLiteral(PRANDIX_PRICE_SCHEMA));
+    m_prices->exec(QStringLiteral("INSERT INTO pozorder (row_id,data,ridadr,codart,denu,pret) VALUES "
+                                  "(1,'2021-04-15',11,'A1','Ciorba',10),(2,'2021-04-15',12,'B2','Snitel',12),"
+                                  "(3,'2021-04-15',13,'C3','Salata',8)"));
+    m_prices->exec(QStringLiteral("INSERT INTO zz_altpret230421 (row_id,opret,sters) VALUES "
+                                  "(1,11.5,'N'),"  // corrected
+                                  "(2,9,'D'),"     // withdrawn correction
+                                  "(3,8,'N'),"     // already right
+                                  "(999,5,'N')")); // no such order line
+}
+
+void tst_pricecorrection::cleanup()
+{
+    m_prices.reset();
+}
+
+void tst_pricecorrection::appliesTheActiveCorrections()
+{
+    PriceRig rig(*m_orders, *m_prices);
+    rig.correct(QStringLiteral("935"));
+    QCOMPARE(rig.dialogs.shown.first().kind, QStringLiteral("input"));
+    QCOMPARE(rig.notices(), QStringList{QStringLiteral("Gata !\nLinii de comanda modificate: 1")});
+    const QStringList corrected{QStringLiteral("1=11.50"), QStringLiteral("2=12.00"), QStringLiteral("3=8.00")};
+    QCOMPARE(prices(*m_prices), corrected);
+
+    // Once more: the same prices, nothing left to change.
+    rig.correct(QStringLiteral("935"));
+    QCOMPARE(rig.notices().last(), QStringLiteral("Gata !\nLinii de comanda modificate: 0"));
+    QCOMPARE(prices(*m_prices), corrected);
+    QCOMPARE(m_orders->value(QStringLiteral("SELECT COUNT(*) FROM pozorder")).toInt(), 0);
+}
+
+void tst_pricecorrection::wrongAccessCodeDoesNothing_data()
+{
+    QTest::addColumn<std::optional<QString>>("code");
+    QTest::newRow("the other reports code") << std::optional<QString>(QStringLiteral("961"));
+    QTest::newRow("trailing blank") << std::optional<QString>(QStringLiteral("935 "));
+    QTest::newRow("empty") << std::optional<QString>(QString());
+    QTest::newRow("cancelled") << std::optional<QString>();
+}
+
+void tst_pricecorrection::wrongAccessCodeDoesNothing()
+{
+    QFETCH(std::optional<QString>, code);
+    PriceRig rig(*m_orders, *m_prices);
+    rig.correct(code);
+    QCOMPARE(rig.dialogs.shown.size(), 1); // the prompt, nothing after it
+    QCOMPARE(prices(*m_prices), (QStringList{QStringLiteral("1=10.00"), QStringLiteral("2=12.00"),
+                                             QStringLiteral("3=8.00")}));
+}
+
+void tst_pricecorrection::failureSaysWhy_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("server not reachable") << "port" << "connect";
+    QTest::newRow("no correction table") << "table" << "zz_altpret230421";
+    QTest::newRow("order line refuses the price") << "check" << "price_positive";
+}
+
+void tst_pricecorrection::failureSaysWhy()
+{
+    QFETCH(QString, problem);
+    QFETCH(QString, cause);
+    const QString secret = QStringLiteral("price-secret-pw");
+    PriceRig rig(*m_orders, *m_prices, true, [&](DbSettings &db) {
+        if (problem == QLatin1String("port")) {
+            db.password = secret;
+            QTcpServer probe; // a loopback port nobody listens on once it closes
+            probe.listen(QHostAddress::LocalHost);
+            db.port = probe.serverPort();
+        }
+    });
+    if (problem == QLatin1String("table")) {
+        m_prices->exec(QStringLiteral("DROP TABLE zz_altpret230421"));
+    } else {
+        // The second line cannot take its price: the first stays corrected.
+        m_prices->exec(QStringLiteral("INSERT INTO zz_altpret230421 (row_id,opret,sters) VALUES (2,-1,'N') "
+                                      "ON DUPLICATE KEY UPDATE opret=-1,sters='N'"));
+        m_prices->exec(QStringLiteral("ALTER TABLE pozorder ADD CONSTRAINT price_positive CHECK (pret >= 0)"));
+    }
+    rig.correct(QStringLiteral("935"));
+    QCOMPARE(rig.notices().size(), 1);
+    const QString shown = rig.notices().first();
+    QVERIFY2(shown.startsWith(QLatin1String("NOT Gata !\n")), qPrintable(shown));
+    QVERIFY2(shown.contains(cause, Qt::CaseInsensitive), qPrintable(shown));
+    QVERIFY(!shown.contains(secret));
+    if (problem == QLatin1String("check"))
+        QCOMPARE(prices(*m_prices).first(), QStringLiteral("1=11.50"));
+}
+
+void tst_pricecorrection::offeredOnlyWhereTheSiteUsesIt()
+{
+    QCOMPARE(Settings::defaults().priceCorrection, false);
+    {
+        PriceRig rig(*m_orders, *m_prices, false);
+        QVERIFY(!rig.form->Button17->isVisible());
+        QVERIFY(!rig.form->Button17->isEnabled());
+        rig.correct(QStringLiteral("935"));
+        QVERIFY(rig.dialogs.shown.isEmpty());
+    }
+    PriceRig rig(*m_orders, *m_prices, true);
+    QVERIFY(rig.form->Button17->isVisible());
+    QVERIFY(rig.form->Button17->isEnabled());
+    QTest::mouseClick(rig.form->Button17, Qt::LeftButton);
+    QCOMPARE(rig.dialogs.shown.size(), 1); // the prompt, cancelled
+}
+
+QTEST_MAIN(tst_pricecorrection)
+#include "tst_pricecorrection.moc"

@@ -1,0 +1,287 @@
+#include "app/FormSet.h"
+#include "app/TForm1.h"
+#include "reports/Trapoarte.h"
+#include "support/Scripted.h"
+#include "support/TestDb.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 2), QTime(10, 0));
+const QDate kDay(2026, 12, 3);
+
+// A loopback port nobody listens on.
+int closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+// The first column of every row of SELECT.
+QStringList column(const TestDb &db, const QString &select)
+{
+    QStringList out;
+    QSqlQuery q(db.admin());
+    if (!q.exec(select))
+        qWarning("%s", qPrintable(select));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+} // namespace
+
+// The reports form with the transfer offered, on a test order database and a test restaurant one.
+struct TransferRig {
+    LoginContext ctx;
+    Settings settings;
+    ScriptedDialogs dialogs;
+    FixedClock clock{kNow};
+    std::unique_ptr<Trapoarte> form;
+
+    TransferRig(const TestDb &orders, const TestDb &restaurant, bool offered = true,
+                const std::function<void(DbSettings &)> &adjust = {})
+    {
+        settings = orders.programSettings();
+        settings.restaurantDb = restaurant.settings();
+        settings.restaurantTransfer = offered;
+        if (adjust)
+            adjust(settings.restaurantDb);
+        ctx.serverHost = settings.orderDb.host;
+        ctx.databaseName = settings.orderDb.database;
+        ctx.siteCode = settings.siteCode;
+        ctx.restaurantServer = settings.restaurantDb.host;
+        ctx.operatorName = QStringLiteral("mivdel");
+        form = std::make_unique<Trapoarte>(ctx, settings, Platform{&dialogs, &clock});
+        form->FormCreate();
+        form->show();
+        form->dt2->setDate(kDay);
+    }
+    // Through the button, as the operator presses it.
+    void transfer() { QTest::mouseClick(form->Button6, Qt::LeftButton); }
+    QStringList warnings() const { return dialogs.texts(QStringLiteral("warning")); }
+};
+
+class tst_transfer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void copiesTheDaysActiveLinesAndReplacesTheEarlierCopy();
+    void dayWithoutOrders();
+    void restaurantNotReachable_data();
+    void restaurantNotReachable();
+    void failureInTheMiddleKeepsTheEarlierCopy();
+    void offeredOnlyWhereTheSiteUsesIt_data();
+    void offeredOnlyWhereTheSiteUsesIt();
+    void loginFormClosesTheRestaurantConnection();
+
+private:
+    // The restaurant's copy of the day in the order the checks compare it.
+    QStringList restaurantDay(const QString &where) const;
+
+    std::unique_ptr<TestDb> m_orders;
+    std::unique_ptr<TestDb> m_restaurant;
+};
+
+void tst_transfer::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_orders = std::make_unique<TestDb>(QStringLiteral("transfer"));
+}
+
+void tst_transfer::init()
+{
+    m_orders->exec(QStringLiteral("DELETE FROM pozorder"));
+    m_restaurant = std::make_unique<TestDb>(QStringLiteral("tavernix"), QStringLiteral(PRANDIX_TAVERNIX_SCHEMA));
+    // What the restaurant holds before: an earlier copy of the day, its own line of the day under
+    // another id, and a copy of another day.
+    m_restaurant->exec(QStringLiteral(
+        "INSERT INTO pozorder (ridadr,data,codart,denu,cant,pret,gest,orderok,id,sters) VALUES "
+        "(11,'2026-12-03','OLD','earlier copy',1,3,2,'N',3,'N'),"
+        "(50,'2026-12-03','R1','restaurant own',1,4,1,'D',1,'N'),"
+        "(11,'2026-12-04','X','other day copy',1,6,2,'N',3,'N')"));
+}
+
+void tst_transfer::cleanup()
+{
+    m_restaurant.reset();
+}
+
+QStringList tst_transfer::restaurantDay(const QString &where) const
+{
+    return column(*m_restaurant,
+                  QStringLiteral("SELECT CONCAT_WS('|',ridadr,data,codart,denu,cant,pret,gest,orderok,id,sters) "
+                                 "FROM pozorder WHERE %1 ORDER BY data,id,codart,row_id")
+                      .arg(where));
+}
+
+void tst_transfer::copiesTheDaysActiveLinesAndReplacesTheEarlierCopy()
+{
+    m_orders->exec(QStringLiteral(
+        "INSERT INTO pozorder (data,ridadr,codart,denu,pret,cant,gest,id,sters) VALUES "
+        "('2026-12-03',11,'A1','Ciorba',7.5,1,2,0,'N'),"
+        "('2026-12-03',12,'B2','Snitel',15.25,2,2,0,'N'),"
+        "('2026-12-03',13,'W1','Pizza web',20,0.5,2,3,'N'),"  // from the web shop
+        "('2026-12-03',11,'C3','Sters',99,1,2,0,'D'),"         // deleted by the holder
+        "('2026-12-03',14,'W2','Inlocuit',50,1,2,6,'D'),"      // web line replaced by a later import
+        "('2026-12-04',11,'A1','Alta zi',5,1,2,0,'N')"));
+    const QStringList copy{
+        QStringLiteral("11|2026-12-03|A1|Ciorba|1.000|7.50|2|N|3|N"),
+        QStringLiteral("12|2026-12-03|B2|Snitel|2.000|15.25|2|N|3|N"),
+        QStringLiteral("13|2026-12-03|W1|Pizza web|0.500|20.00|2|N|3|N"),
+    };
+    const QStringList untouched{
+        QStringLiteral("50|2026-12-03|R1|restaurant own|1.000|4.00|1|D|1|N"),
+        QStringLiteral("11|2026-12-04|X|other day copy|1.000|6.00|2|N|3|N"),
+    };
+
+    TransferRig rig(*m_orders, *m_restaurant);
+    rig.transfer();
+    QCOMPARE(rig.warnings(), QStringList{QStringLiteral("Sume egale? !! 48 => 48")});
+    QCOMPARE(rig.clock.waits, QList<int>{1500});
+    QCOMPARE(restaurantDay(QStringLiteral("data='2026-12-03' AND id=3 AND sters='N'")), copy);
+    QCOMPARE(restaurantDay(QStringLiteral("codart='OLD'")),
+             QStringList{QStringLiteral("11|2026-12-03|OLD|earlier copy|1.000|3.00|2|N|3|D")});
+    QCOMPARE(restaurantDay(QStringLiteral("codart IN ('R1','X')")), untouched);
+    QVERIFY(!rig.form->myd1().isOpen());
+
+    // Again, after a holder changed the order: the first copy is withdrawn in its turn.
+    m_orders->exec(QStringLiteral("UPDATE pozorder SET sters='D' WHERE codart='B2'"));
+    rig.transfer();
+    QCOMPARE(rig.warnings().last(), QStringLiteral("Sume egale? !! 17.5 => 17.5"));
+    QCOMPARE(restaurantDay(QStringLiteral("data='2026-12-03' AND id=3 AND sters='N'")),
+             (QStringList{copy.at(0), copy.at(2)}));
+    QCOMPARE(m_restaurant->value(QStringLiteral("SELECT COUNT(*) FROM pozorder WHERE id=3 AND data='2026-12-03'")).toInt(),
+             1 + 3 + 2);
+    QCOMPARE(restaurantDay(QStringLiteral("codart IN ('R1','X')")), untouched);
+    // The order database is only read.
+    QCOMPARE(m_orders->value(QStringLiteral("SELECT COUNT(*) FROM pozorder")).toInt(), 6);
+}
+
+void tst_transfer::dayWithoutOrders()
+{
+    // Only a deleted line that day: nothing to copy, nothing counted.
+    m_orders->exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,codart,denu,pret,cant,gest,sters) VALUES "
+                                  "('2026-12-03',11,'C3','Sters',9,1,2,'D')"));
+    TransferRig rig(*m_orders, *m_restaurant);
+    rig.transfer();
+    QCOMPARE(rig.warnings(), QStringList{QStringLiteral("Sume egale? !! 0 => 0")});
+    QVERIFY(restaurantDay(QStringLiteral("data='2026-12-03' AND id=3 AND sters='N'")).isEmpty());
+    QCOMPARE(restaurantDay(QStringLiteral("codart IN ('R1','X')")).size(), 2);
+}
+
+void tst_transfer::restaurantNotReachable_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("tunnel down") << "port" << "connect";
+    QTest::newRow("login refused") << "password" << "denied";
+}
+
+void tst_transfer::restaurantNotReachable()
+{
+    QFETCH(QString, problem);
+    QFETCH(QString, cause);
+    m_orders->exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,codart,denu,pret,cant,gest) VALUES "
+                                  "('2026-12-03',11,'A1','Ciorba',7.5,1,2)"));
+    const QString secret = QStringLiteral("tunnel-secret-pw");
+    TransferRig rig(*m_orders, *m_restaurant, true, [&](DbSettings &db) {
+        db.password = secret;
+        if (problem == QLatin1String("port"))
+            db.port = closedPort();
+    });
+
+    rig.transfer();
+    QCOMPARE(rig.warnings().size(), 1);
+    const QString shown = rig.warnings().first();
+    QVERIFY2(shown.startsWith(QLatin1String("Nu pot sa ma conectez prin tunel !!\n")), qPrintable(shown));
+    QVERIFY2(shown.contains(cause, Qt::CaseInsensitive), qPrintable(shown));
+    QVERIFY(!shown.contains(secret));
+    QCOMPARE(rig.clock.waits, QList<int>{1500});
+    QCOMPARE(restaurantDay(QStringLiteral("codart='OLD'")).first().section(QLatin1Char('|'), -1), QStringLiteral("N"));
+}
+
+void tst_transfer::failureInTheMiddleKeepsTheEarlierCopy()
+{
+    // The restaurant refuses the second line; the first one has been written by then.
+    m_restaurant->exec(QStringLiteral("ALTER TABLE pozorder ADD CONSTRAINT restaurant_price_limit CHECK (pret < 100)"));
+    m_orders->exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,codart,denu,pret,cant,gest) VALUES "
+                                  "('2026-12-03',11,'A1','Ciorba',7.5,1,2),"
+                                  "('2026-12-03',12,'P9','Platou',150,1,2),"
+                                  "('2026-12-03',13,'B2','Snitel',15,1,2)"));
+    TransferRig rig(*m_orders, *m_restaurant);
+    rig.transfer();
+    QCOMPARE(rig.warnings().size(), 1);
+    QVERIFY2(rig.warnings().first().startsWith(QLatin1String("Erroare ! Ceva nu a mers ok !!\n")),
+             qPrintable(rig.warnings().first()));
+    QVERIFY(rig.warnings().first().contains(QLatin1String("restaurant_price_limit")));
+    // The earlier copy is still the live one, with nothing of the new copy beside it.
+    QCOMPARE(restaurantDay(QStringLiteral("data='2026-12-03' AND id=3")),
+             QStringList{QStringLiteral("11|2026-12-03|OLD|earlier copy|1.000|3.00|2|N|3|N")});
+    QVERIFY(rig.form->myd1().isOpen());
+
+    // Mended, the same form copies the day; closing the form then closes the restaurant connection.
+    m_restaurant->exec(QStringLiteral("ALTER TABLE pozorder DROP CONSTRAINT restaurant_price_limit"));
+    rig.transfer();
+    QCOMPARE(rig.warnings().last(), QStringLiteral("Sume egale? !! 172.5 => 172.5"));
+    rig.form->myd1().open();
+    rig.form->Button3Click();
+    QVERIFY(!rig.form->myd1().isOpen());
+}
+
+void tst_transfer::offeredOnlyWhereTheSiteUsesIt_data()
+{
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<QString>("operatorName");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("standard configuration") << false << "mivdel" << false;
+    QTest::newRow("site uses it") << true << "mivdel" << true;
+    QTest::newRow("site uses it, caterer's operator") << true << "quesk" << false;
+}
+
+void tst_transfer::offeredOnlyWhereTheSiteUsesIt()
+{
+    QFETCH(bool, offered);
+    QFETCH(QString, operatorName);
+    QFETCH(bool, runs);
+    QCOMPARE(Settings::defaults().restaurantTransfer, false);
+    TransferRig rig(*m_orders, *m_restaurant, offered);
+    rig.ctx.operatorName = operatorName;
+    rig.form->FormActivate();
+    rig.form->dt2->setDate(kDay);
+    QCOMPARE(rig.form->Button6->isVisible(), true);
+    QCOMPARE(rig.form->Button6->isEnabled(), runs);
+    rig.transfer();
+    QCOMPARE(rig.warnings().size(), runs ? 1 : 0);
+    QCOMPARE(restaurantDay(QStringLiteral("codart='OLD' AND sters='D'")).size(), runs ? 1 : 0);
+}
+
+void tst_transfer::loginFormClosesTheRestaurantConnection()
+{
+    Settings s = m_orders->programSettings();
+    s.restaurantDb = m_restaurant->settings();
+    ScriptedDialogs dialogs;
+    FixedClock clock(kNow);
+    FormSet forms(s, Platform{&dialogs, &clock});
+    QVERIFY(forms.create());
+    // The restaurant server comes from the settings.
+    QCOMPARE(forms.context().restaurantServer, s.restaurantDb.host);
+    forms.rapoarte()->myd1().open();
+    forms.Form1()->show();
+    forms.Form1()->close();
+    QVERIFY(!forms.rapoarte()->myd1().isOpen());
+    QVERIFY(!forms.Form1()->Myc().isOpen());
+}
+
+QTEST_MAIN(tst_transfer)
+#include "tst_transfer.moc"
