@@ -186,6 +186,7 @@ void tst_transfer::restaurantNotReachable_data()
     QTest::addColumn<QString>("cause");
     QTest::newRow("tunnel down") << "port" << "connect";
     QTest::newRow("login refused") << "password" << "denied";
+    QTest::newRow("no restaurant server set") << "host" << "[restaurantdb] host";
 }
 
 void tst_transfer::restaurantNotReachable()
@@ -199,6 +200,8 @@ void tst_transfer::restaurantNotReachable()
         db.password = secret;
         if (problem == QLatin1String("port"))
             db.port = closedPort();
+        if (problem == QLatin1String("host"))
+            db.host.clear();
     });
 
     rig.transfer();

@@ -52,6 +52,9 @@ void Trapoarte::Button6Click()
         m_myd1->setTarget(m_ctx.restaurantServer, m_settings.restaurantDb.database);
         QString cause;
         try {
+            // An empty host would reach this machine's own server instead of the restaurant's.
+            if (m_ctx.restaurantServer.isEmpty())
+                throw AppError(QStringLiteral("Serverul restaurantului nu este setat ([restaurantdb] host)."));
             m_myd1->open();
         } catch (const AppError &e) {
             cause = e.text();
