@@ -32,6 +32,7 @@ void tst_settings::defaultsAreTheBuiltInValues()
     QVERIFY(s.reportsPassword2.isEmpty());
     QVERIFY(s.workDir.endsWith(QLatin1String("prandix/")));
     QCOMPARE(s.exportEncoding, QStringLiteral("windows-1250"));
+    QVERIFY(!s.statementButton);
 }
 
 void tst_settings::fileOverridesWhatItNames()
@@ -42,7 +43,8 @@ void tst_settings::fileOverridesWhatItNames()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("[orderdb]\nhost=db.example\nport=3307\ntimeout=8\npassword=\"s3cr;et\"\n"
             "[site]\ncode=vesta2\nlabel=Cluj\n"
-            "[access]\nreportsPassword1=rp1\noperatorCode=99\n");
+            "[access]\nreportsPassword1=rp1\noperatorCode=99\n"
+            "[order]\nstatementButton=true\n");
     f.close();
 
     const Settings s = Settings::load(file);
@@ -56,6 +58,7 @@ void tst_settings::fileOverridesWhatItNames()
     QCOMPARE(s.reportsPassword1, QStringLiteral("rp1"));
     QCOMPARE(s.operatorAccessCode, QStringLiteral("99"));
     QCOMPARE(s.personnelPassword, QStringLiteral("plov"));
+    QVERIFY(s.statementButton);
 }
 
 void tst_settings::unusableFilesAreRefused_data()

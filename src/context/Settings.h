@@ -59,6 +59,10 @@ struct Settings {
     // not be written ([lists] mailTheRest); the failure is reported either way.
     bool listsMailTheRest = true;
 
+    // Whether the order form offers the holder the monthly statement by mail ([order] statementButton);
+    // off by default: the button is there, greyed out.
+    bool statementButton = false;
+
     // Code page of the payroll CSV files ([export] encoding): what the personnel office's
     // spreadsheet reads; "utf-8" keeps every letter.
     QString exportEncoding;
