@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QLocale>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -130,6 +131,7 @@ private:
 
 void tst_statement::initTestCase()
 {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // amounts with a decimal point
     m_db = std::make_unique<TestDb>(QStringLiteral("statement"));
     m_ana = m_db->addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("1"));
     m_stefan = m_db->addHolder(QStringLiteral("Dumitrescu Ștefan"), QStringLiteral("stefan"), QStringLiteral("1"));
@@ -364,6 +366,7 @@ void tst_statement::failuresLeaveTheFormOpen()
     QCOMPARE(rig.dialogs.texts(QStringLiteral("error")).last(), rig.mail.failWith);
     QCOMPARE(rig.mail.sent.size(), 1);
     QVERIFY(rig.form->isVisible());
+    QVERIFY(rig.form->ProgressBar1->isHidden()); // the address is in sight again
     QVERIFY(lines(rig.file()).contains(QLatin1String("31.03.2026 Peste 15 1 15")));
 
     rig.mail.failWith.clear();

@@ -178,9 +178,17 @@ void Tzi_email::Button1Click()
     m_output->exportPdf(report::layOut(statement::frxReport1(), data), path, info);
 
     ProgressBar1->show();
+    ProgressBar1->repaint(); // now: the send holds the event loop until it ends
     Timer1->start();
-    reportmail::send(*m_mail, m_settings.mail, statement::subject(m_ctx.holderName),
-                     statement::recipients(m_settings.mail.serviceMailbox, address), {path});
+    try {
+        reportmail::send(*m_mail, m_settings.mail, statement::subject(m_ctx.holderName),
+                         statement::recipients(m_settings.mail.serviceMailbox, address), {path});
+    } catch (...) {
+        // The bar lies over the address: the holder must see it to correct it or try again.
+        ProgressBar1->hide();
+        Timer1->stop();
+        throw;
+    }
     accept();
 }
 
