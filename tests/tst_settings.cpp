@@ -11,6 +11,7 @@ private slots:
     void fileOverridesWhatItNames();
     void unusableFilesAreRefused_data();
     void unusableFilesAreRefused();
+    void statementButtonOnlyWhereTheFileSaysSo();
 };
 
 void tst_settings::defaultsAreTheBuiltInValues()
@@ -32,7 +33,6 @@ void tst_settings::defaultsAreTheBuiltInValues()
     QVERIFY(s.reportsPassword2.isEmpty());
     QVERIFY(s.workDir.endsWith(QLatin1String("prandix/")));
     QCOMPARE(s.exportEncoding, QStringLiteral("windows-1250"));
-    QVERIFY(!s.statementButton);
 }
 
 void tst_settings::fileOverridesWhatItNames()
@@ -43,8 +43,7 @@ void tst_settings::fileOverridesWhatItNames()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("[orderdb]\nhost=db.example\nport=3307\ntimeout=8\npassword=\"s3cr;et\"\n"
             "[site]\ncode=vesta2\nlabel=Cluj\n"
-            "[access]\nreportsPassword1=rp1\noperatorCode=99\n"
-            "[order]\nstatementButton=true\n");
+            "[access]\nreportsPassword1=rp1\noperatorCode=99\n");
     f.close();
 
     const Settings s = Settings::load(file);
@@ -58,7 +57,6 @@ void tst_settings::fileOverridesWhatItNames()
     QCOMPARE(s.reportsPassword1, QStringLiteral("rp1"));
     QCOMPARE(s.operatorAccessCode, QStringLiteral("99"));
     QCOMPARE(s.personnelPassword, QStringLiteral("plov"));
-    QVERIFY(s.statementButton);
 }
 
 void tst_settings::unusableFilesAreRefused_data()
@@ -88,6 +86,18 @@ void tst_settings::unusableFilesAreRefused()
     } catch (const AppError &e) {
         QVERIFY2(e.text().contains(message), qPrintable(e.text()));
     }
+}
+
+void tst_settings::statementButtonOnlyWhereTheFileSaysSo()
+{
+    QVERIFY(!Settings::defaults().statementButton);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("p.ini"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[order]\nstatementButton=true\n");
+    f.close();
+    QVERIFY(Settings::load(file).statementButton);
 }
 
 QTEST_GUILESS_MAIN(tst_settings)

@@ -55,13 +55,13 @@ struct Settings {
     // dd.mm.yyyy); a site that hands out new cards moves it forward.
     QDate enrollUntil;
 
-    // Whether the caterer's lists mail still goes out with the other lists when one of them could
-    // not be written ([lists] mailTheRest); the failure is reported either way.
-    bool listsMailTheRest = true;
-
     // Whether the order form offers the holder the monthly statement by mail ([order] statementButton);
     // off by default: the button is there, greyed out.
     bool statementButton = false;
+
+    // Whether the caterer's lists mail still goes out with the other lists when one of them could
+    // not be written ([lists] mailTheRest); the failure is reported either way.
+    bool listsMailTheRest = true;
 
     // Code page of the payroll CSV files ([export] encoding): what the personnel office's
     // spreadsheet reads; "utf-8" keeps every letter.
