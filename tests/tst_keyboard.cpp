@@ -15,6 +15,8 @@ private slots:
     void enterReachesTheField();
     void typesRomanianLettersAndSymbols();
     void everyKeyShowsItsCaption();
+    void captionsFitTheirKeys_data();
+    void captionsFitTheirKeys();
 };
 
 void tst_keyboard::typesIntoTheFocusedFieldWithoutTakingFocus()
@@ -104,6 +106,30 @@ void tst_keyboard::everyKeyShowsItsCaption()
         const QString shown = key->text() == QLatin1String("&&") ? QStringLiteral("&") : key->text();
         for (const QChar c : shown)
             QVERIFY2(raw.supportsCharacter(c), qPrintable(QFontInfo(key->font()).family() + QLatin1Char(' ') + c));
+    }
+}
+
+void tst_keyboard::captionsFitTheirKeys_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("statement form") << QSize(784, 296);
+    QTest::newRow("quantity dialog") << QSize(865, 257);
+    QTest::newRow("login form") << QSize(1000, 288);
+}
+
+void tst_keyboard::captionsFitTheirKeys()
+{
+    QFETCH(QSize, size);
+    TouchKeyboard kb;
+    kb.resize(size);
+    kb.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&kb));
+    for (const QPushButton *key : kb.findChildren<QPushButton *>()) {
+        const QString shown = key->text() == QLatin1String("&&") ? QStringLiteral("&") : key->text();
+        const int text = key->fontMetrics().horizontalAdvance(shown);
+        QVERIFY2(text + 8 <= key->width(), qPrintable(QStringLiteral("%1: %2 px of text on a key %3 px wide")
+                                                          .arg(shown).arg(text).arg(key->width())));
+        QVERIFY2(kb.rect().contains(key->geometry()), qPrintable(shown));
     }
 }
 

@@ -11,6 +11,7 @@ private slots:
     void fileOverridesWhatItNames();
     void unusableFilesAreRefused_data();
     void unusableFilesAreRefused();
+    void statementButtonOnlyWhereTheFileSaysSo();
 };
 
 void tst_settings::defaultsAreTheBuiltInValues()
@@ -111,6 +112,18 @@ void tst_settings::unusableFilesAreRefused()
     } catch (const AppError &e) {
         QVERIFY2(e.text().contains(message), qPrintable(e.text()));
     }
+}
+
+void tst_settings::statementButtonOnlyWhereTheFileSaysSo()
+{
+    QVERIFY(!Settings::defaults().statementButton);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("p.ini"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[order]\nstatementButton=true\n");
+    f.close();
+    QVERIFY(Settings::load(file).statementButton);
 }
 
 QTEST_GUILESS_MAIN(tst_settings)

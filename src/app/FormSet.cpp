@@ -70,5 +70,6 @@ void FormSet::wire()
     m_zicard->setRoutes(std::move(kiosk));
 
     m_order->setQuantityDialog({[this] { m_cant->exec(); }, [this] { m_cant->reject(); }});
-    m_order->setStatementForm([this] { m_ziEmail->exec(); });
+    m_ziEmail->setConnection(&m_form1->Myc());
+    m_order->setStatementForm([this] { m_ziEmail->exec(); }, [this] { m_ziEmail->closeUnfinished(); });
 }

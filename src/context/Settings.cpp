@@ -161,6 +161,7 @@ Settings Settings::load(const QString &file)
         throw AppError(QStringLiteral("Settings file %1: mail/port is not a port number").arg(file));
     s.mail.port = mailPort;
     s.listsMailTheRest = ini.value(QStringLiteral("lists/mailTheRest"), s.listsMailTheRest).toBool();
+    s.statementButton = ini.value(QStringLiteral("order/statementButton"), s.statementButton).toBool();
     const QString enrollKey = QStringLiteral("card/enrollUntil");
     if (ini.contains(enrollKey)) {
         const QString text = ini.value(enrollKey).toString().trimmed();

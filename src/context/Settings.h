@@ -55,6 +55,10 @@ struct Settings {
     // dd.mm.yyyy); a site that hands out new cards moves it forward.
     QDate enrollUntil;
 
+    // Whether the order form offers the holder the monthly statement by mail ([order] statementButton);
+    // off by default: the button is there, greyed out.
+    bool statementButton = false;
+
     // Whether the caterer's lists mail still goes out with the other lists when one of them could
     // not be written ([lists] mailTheRest); the failure is reported either way.
     bool listsMailTheRest = true;

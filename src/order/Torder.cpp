@@ -125,6 +125,7 @@ Torder::Torder(LoginContext &context, const Settings &settings, const Platform &
 {
     setBackground(kSilver);
     buildLayout();
+    Button10->setEnabled(settings.statementButton);
     // Touch gestures would scroll or zoom the form under a holder's fingers.
     setAttribute(Qt::WA_AcceptTouchEvents, false);
 }
@@ -311,7 +312,7 @@ void Torder::buildLinesPanel()
     connectGuarded(Button7, &QPushButton::clicked, this, m_platform.dialogs, &Torder::Button7Click);
 
     Button10 = makeButton(GroupBox2, "Button10", QStringLiteral("sendmyaccount@email"), QRect(6, 624, 208, 30));
-    Button10->setEnabled(false);
+    Button10->setEnabled(false); // the constructor enables it where the settings offer statements
     connectGuarded(Button10, &QPushButton::clicked, this, m_platform.dialogs, &Torder::Button10Click);
 }
 
@@ -704,6 +705,9 @@ void Torder::Button1Click()
     m_visitOver = true;
     if (m_inQuantityDialog && m_quantityDialog.close)
         m_quantityDialog.close();
+    // The statement form, left open, would let the next holder mail himself this holder's month.
+    if (m_inStatement && m_closeStatement)
+        m_closeStatement();
     // A box left open would stay on the terminal for the next holder, whose card's Enter answers it.
     m_platform.dialogs->closeOpen(this);
     releaseQueries();
@@ -713,6 +717,9 @@ void Torder::Button1Click()
 
 void Torder::Button10Click()
 {
-    if (m_showStatement)
-        m_showStatement();
+    if (!m_showStatement)
+        return;
+    m_inStatement = true;
+    m_showStatement();
+    m_inStatement = false;
 }

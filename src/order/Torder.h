@@ -38,8 +38,13 @@ public:
 
     void setQuantityDialog(QuantityDialogHooks hooks) { m_quantityDialog = std::move(hooks); }
     void setInactivityMs(int ms);
-    // Shows the monthly statement form (the hand-off button is disabled on this terminal).
-    void setStatementForm(std::function<void()> show) { m_showStatement = std::move(show); }
+    // Shows the monthly statement form modally, and closes it when the visit ends under it (the
+    // hand-off button is enabled only where the settings offer statements).
+    void setStatementForm(std::function<void()> show, std::function<void()> close = {})
+    {
+        m_showStatement = std::move(show);
+        m_closeStatement = std::move(close);
+    }
     OrderConnection &MyConnection1() { return *m_db; }
 
     // Handlers and operations, named after their components and events.
@@ -146,6 +151,7 @@ private:
     std::unique_ptr<OrderConnection> m_db;
     QuantityDialogHooks m_quantityDialog;
     std::function<void()> m_showStatement;
+    std::function<void()> m_closeStatement;
     QButtonGroup *m_menuKind = nullptr;
 
     QDate m_weekStart;
@@ -161,5 +167,6 @@ private:
     QHash<QString, Rows> m_offerRead;
     QList<Line> m_lines;
     bool m_inQuantityDialog = false;
+    bool m_inStatement = false;
     bool m_visitOver = false;
 };

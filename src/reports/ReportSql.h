@@ -114,6 +114,10 @@ inline const QString readBlockedDate = QStringLiteral(R"(SELECT datalastanulare 
 inline const QString setMonday = QStringLiteral(R"(UPDATE para SET dataazi=:dd )");
 inline const QString readMonday = QStringLiteral(R"(SELECT dataazi FROM  para  )");
 
+// Offer translation: every offer row of an article gets the English name that arten holds for it.
+inline const QString englishNames = QStringLiteral(R"(SELECT codart,denu,denu2 FROM arten )");
+inline const QString setOfferEnglishName = QStringLiteral(R"(UPDATE pozoferta SET denu2=:d2 WHERE codart=:ca )");
+
 // Payroll export: the period's active order lines (:dd1 first day, :dd2 last day, both dates) with
 // the holder's name and number, and the per-day amounts, in the shared work tables.
 inline const QString dropExportLines = QStringLiteral(R"(DROP TABLE tmp_exportoz )");

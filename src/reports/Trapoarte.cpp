@@ -369,6 +369,16 @@ void Trapoarte::Button5Click()
     storeDay(sql::setMonday, sql::readMonday, dt3->date(), Label4);
 }
 
+void Trapoarte::Button15Click()
+{
+    if (!accessGranted(m_settings.reportsAccessCode1))
+        return;
+    for (const QSqlRecord &article : m_db->select(sql::englishNames))
+        m_db->exec(sql::setOfferEnglishName, {{"d2", article.value(QStringLiteral("denu2")).toString()},
+                                              {"ca", article.value(QStringLiteral("codart")).toString()}});
+    m_platform.dialogs->information(this, QStringLiteral("Gata ! "));
+}
+
 void Trapoarte::Button16Click()
 {
     PayrollExport payroll(*m_db, m_settings, m_ctx.siteCode);

@@ -70,7 +70,7 @@ public:
     void Button12Click() {}
     void Button13Click() {}
     void Button14Click() {}
-    void Button15Click() {}
+    void Button15Click(); // English dish names into the offer
     void Button16Click(); // payroll export
     void Button17Click(); // price correction (TrapoarteTransfer.cpp)
 

@@ -106,6 +106,10 @@ TouchKeyboard::TouchKeyboard(QWidget *parent) : QWidget(parent)
     grid->addWidget(makeKey(QStringLiteral("@"), QStringLiteral("'")), r, 2, 1, 2);
     grid->addWidget(makeKey(kSpace, kSpace), r, 4, 1, 16);
     grid->addWidget(makeKey(QStringLiteral("_"), QStringLiteral("\"")), r, 20, 1, 2);
+    // Half-columns of one width: left to itself the layout starves the columns that only the wide
+    // keys at the row ends span, and Enter no longer shows its caption on a narrow form.
+    for (int c = 0; c < grid->columnCount(); ++c)
+        grid->setColumnStretch(c, 1);
 }
 
 QPushButton *TouchKeyboard::key(const QString &text) const
