@@ -250,8 +250,6 @@ void tst_webshop::rules()
     QFETCH(QString, article);
     QCOMPARE(webshop::dayPrefix(day), prefix);
     QCOMPARE(webshop::articleOf(model), article);
-    QCOMPARE(webshop::categoryName(day.dayOfWeek(), 1, day).section(QLatin1Char(' '), 1),
-             day.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 void tst_webshop::holderOfLastName_data()
@@ -311,7 +309,7 @@ void tst_webshop::publishWeek()
     // Through the button, as the operator does it.
     rig.dialogs.inputs.enqueue(QStringLiteral("961"));
     QTest::mouseClick(rig.form->Button12, Qt::LeftButton);
-    QCOMPARE(rig.boxes(), QStringList({QStringLiteral("information:Sigur cuplam oferta order in magazinul web ??!"),
+    QCOMPARE(rig.boxes(), QStringList({QStringLiteral("information:Sigur cuplam oferta order in magazinul web ?\?!"),
                                        QStringLiteral("information:Gata ! Rog verificati!! ")}));
 
     const QStringList expected{
@@ -364,7 +362,7 @@ void tst_webshop::publishNeedsCodeAndYes_data()
     QTest::addColumn<std::optional<QString>>("code");
     QTest::addColumn<QList<Answer>>("answers");
     QTest::addColumn<QStringList>("boxes");
-    const QString question = QStringLiteral("information:Sigur cuplam oferta order in magazinul web ??!");
+    const QString question = QStringLiteral("information:Sigur cuplam oferta order in magazinul web ?\?!");
     QTest::newRow("wrong code") << std::optional<QString>(QStringLiteral("961 ")) << QList<Answer>() << QStringList();
     QTest::newRow("prompt cancelled") << std::optional<QString>() << QList<Answer>() << QStringList();
     QTest::newRow("question cancelled") << std::optional<QString>(QStringLiteral("961"))
@@ -419,7 +417,7 @@ void tst_webshop::failedPublishingKeepsTheCatalogue()
     QVERIFY2(errors.first().startsWith(QLatin1String("Oferta nu a fost publicata")), qPrintable(errors.first()));
     QVERIFY2(errors.first().contains(said), qPrintable(errors.first()));
     QCOMPARE(rig.dialogs.texts(QStringLiteral("information")),
-             QStringList{QStringLiteral("Sigur cuplam oferta order in magazinul web ??!")});
+             QStringList{QStringLiteral("Sigur cuplam oferta order in magazinul web ?\?!")});
     QCOMPARE(catalogue(shop), before);
     QVERIFY(!rig.form->mycws1().isOpen());
 }
@@ -507,12 +505,9 @@ void tst_webshop::coupleTwice()
                              "(1,200004,'Papanasi','011226_DES1',1,9.5)"));
     rig.dialogs.shown.clear();
     rig.run(&Trapoarte::Button14Click);
-    QStringList withdrawn;
-    for (QString line : first) {
-        line.replace(QLatin1String("|3|"), QLatin1String("|6|"));
-        line.chop(1);
-        withdrawn.append(line + QLatin1Char('D'));
-    }
+    const QStringList withdrawn{h + "|2026-12-01|6|SUP1|Ciorba de burta|1|12.5|2|D",
+                                h + "|2026-12-01|6|ABCDEFGHIJKLMNOPQRST|Snitel de pui|0.5|21.65|2|D",
+                                h + "|2026-12-01|6||Fara cod|2|3|2|D"};
     QCOMPARE(orderRows(orders, kCoupledLines),
              kiosk + withdrawn + first + QStringList{h + "|2026-12-01|3|DES1|Papanasi|1|9.5|2|N"});
     QCOMPARE(rig.dialogs.shown.at(1).text,

@@ -21,7 +21,7 @@ void Trapoarte::Button12Click()
 {
     if (!accessGranted(m_settings.reportsAccessCode1))
         return;
-    if (m_platform.dialogs->information(this, QStringLiteral("Sigur cuplam oferta order in magazinul web ??!"))
+    if (m_platform.dialogs->information(this, QStringLiteral("Sigur cuplam oferta order in magazinul web ?\?!"))
         == Answer::Cancel)
         return;
     connectOrderDb();
