@@ -32,6 +32,11 @@ void tst_settings::defaultsAreTheBuiltInValues()
     QVERIFY(s.reportsPassword2.isEmpty());
     QVERIFY(s.workDir.endsWith(QLatin1String("prandix/")));
     QCOMPARE(s.exportEncoding, QStringLiteral("windows-1250"));
+    // The web shop: MySQL's own port, user kelmar, no built-in password, functions not offered.
+    QCOMPARE(s.webShopDb.port, 3306);
+    QCOMPARE(s.webShopDb.user, QStringLiteral("kelmar"));
+    QVERIFY(s.webShopDb.password.isEmpty());
+    QVERIFY(!s.webShopEnabled);
 }
 
 void tst_settings::fileOverridesWhatItNames()
@@ -42,7 +47,8 @@ void tst_settings::fileOverridesWhatItNames()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("[orderdb]\nhost=db.example\nport=3307\ntimeout=8\npassword=\"s3cr;et\"\n"
             "[site]\ncode=vesta2\nlabel=Cluj\n"
-            "[access]\nreportsPassword1=rp1\noperatorCode=99\n");
+            "[access]\nreportsPassword1=rp1\noperatorCode=99\n"
+            "[webshop]\nhost=shop.example\nport=3307\npassword=wsecret\nenabled=true\n");
     f.close();
 
     const Settings s = Settings::load(file);
@@ -56,6 +62,13 @@ void tst_settings::fileOverridesWhatItNames()
     QCOMPARE(s.reportsPassword1, QStringLiteral("rp1"));
     QCOMPARE(s.operatorAccessCode, QStringLiteral("99"));
     QCOMPARE(s.personnelPassword, QStringLiteral("plov"));
+    QCOMPARE(s.webShopDb.host, QStringLiteral("shop.example"));
+    QCOMPARE(s.webShopDb.port, 3307);
+    QCOMPARE(s.webShopDb.password, QStringLiteral("wsecret"));
+    QCOMPARE(s.webShopDb.user, QStringLiteral("kelmar"));
+    QVERIFY(s.webShopEnabled);
+    // The order database keeps its own values.
+    QCOMPARE(s.orderDb.user, QStringLiteral("corvisan"));
 }
 
 void tst_settings::unusableFilesAreRefused_data()
@@ -66,6 +79,7 @@ void tst_settings::unusableFilesAreRefused_data()
     QTest::newRow("port not a number") << QByteArray("[orderdb]\nport=abc\n") << QStringLiteral("port");
     QTest::newRow("port out of range") << QByteArray("[orderdb]\nport=70000\n") << QStringLiteral("port");
     QTest::newRow("timeout not seconds") << QByteArray("[orderdb]\ntimeout=0\n") << QStringLiteral("timeout");
+    QTest::newRow("shop port not a number") << QByteArray("[webshop]\nport=x\n") << QStringLiteral("webshop/port");
 }
 
 void tst_settings::unusableFilesAreRefused()
