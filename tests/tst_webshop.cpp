@@ -8,6 +8,7 @@
 
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -295,6 +296,12 @@ void tst_webshop::groupsFollowTheSetting()
     }
     QCOMPARE(rig.form->DateTimePicker1->date(), QDate(2026, 11, 30));
     QCOMPARE(rig.form->DateTimePicker2->date(), QDate(2026, 11, 27));
+    // The stored dates beside the day-parameter groups are not hidden under the shop's groups.
+    for (QLabel *date : {rig.form->Label4, rig.form->Label5}) {
+        for (QGroupBox *g : {rig.form->GroupBox5, rig.form->GroupBox6})
+            QVERIFY(!enabled || !date->geometry().intersects(g->geometry()));
+        QVERIFY(date->isVisible());
+    }
 }
 
 void tst_webshop::publishWeek()

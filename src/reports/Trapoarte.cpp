@@ -170,6 +170,11 @@ void Trapoarte::buildLayout()
     Button14 = button(GroupBox6, "Button14", QStringLiteral("Cuplare Data"), QRect(10, 106, 184, 26));
     GroupBox6->setVisible(m_settings.webShopEnabled);
     GroupBox6->setEnabled(m_settings.webShopEnabled);
+    if (m_settings.webShopEnabled) {
+        // The shop's groups take the column of the stored dates: those move into the free corner of their groups.
+        Label5->setGeometry(QRect(412, 70, 100, 22));
+        Label4->setGeometry(QRect(412, 216, 100, 22));
+    }
 
     Button15 = button(this, "Button15", QStringLiteral("arten->"), QRect(272, 316, 110, 30));
 

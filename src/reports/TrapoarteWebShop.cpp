@@ -36,8 +36,8 @@ void Trapoarte::Button13Click()
         return;
     connectOrderDb();
     targetShop();
-    if (webshop::closeDay(*m_ws, DateTimePicker2->date()))
-        m_db->close();
+    webshop::closeDay(*m_ws, DateTimePicker2->date());
+    m_db->close();
 }
 
 void Trapoarte::Button14Click()
