@@ -82,8 +82,19 @@ if ! grep -q '^enrollUntil=' "$ini"; then
   printf '\n[card]\nenrollUntil=%s\n' "$(date -d '+1 year' +%d.%m.%Y)" >> "$ini"
 fi
 db_sql "$dbdir" "$db" < "$root/src/data/upgrade.sql"
+# The demo web shop on the same server: its database is named after the site code, reached as
+# kelmar. Its functions stay hidden until [webshop] enabled=true.
+shopdb=vesta1
+if ! grep -q '^\[webshop\]' "$ini"; then
+  shoppassword=$(openssl rand -hex 16)
+  db_create "$dbdir" "$shopdb" kelmar "$shoppassword"
+  printf '\n[webshop]\nhost=127.0.0.1\nport=%s\nuser=kelmar\npassword=%s\nenabled=false\n' "$port" "$shoppassword" >> "$ini"
+fi
+db_sql "$dbdir" "$shopdb" < "$root/src/data/webshop-schema.sql"
 # Keeps an offer to order from, however long ago the demo was first loaded.
 db_sql "$dbdir" "$db" < "$root/src/data/demo-week.sql" >/dev/null
+# Web orders of the coming days, from that offer.
+db_sql "$dbdir" "$shopdb" < "$root/src/data/webshop-demo.sql"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "== no display: start this from a desktop session (or under xvfb-run for a check without a screen)" >&2

@@ -17,6 +17,8 @@ private slots:
     void idleConnectionIsCheckedBeforeAChange();
     void failedStatementKeepsTheConnectionUsable();
     void transactionKeepsAllOrNothing();
+    void transactionEndsWithItsConnection_data();
+    void transactionEndsWithItsConnection();
     void emptyTextIsNotNull();
     void scriptSplitting();
     void upgradeScriptMakesCodesExact();
@@ -211,6 +213,55 @@ void tst_connection::failedStatementKeepsTheConnectionUsable()
     }
     QVERIFY(c.isOpen());
     QCOMPARE(c.select(QStringLiteral("SELECT 1")).size(), 1);
+}
+
+void tst_connection::transactionEndsWithItsConnection_data()
+{
+    QTest::addColumn<QString>("killed");
+    QTest::newRow("before a change") << QStringLiteral("change");
+    QTest::newRow("before a read") << QStringLiteral("read");
+    QTest::newRow("before it began") << QStringLiteral("begin");
+}
+
+// A connection that drops inside a transaction takes the transaction's work with it: the next
+// statement must fail, not run alone on a fresh connection as if the rest were still there.
+void tst_connection::transactionEndsWithItsConnection()
+{
+    QFETCH(QString, killed);
+    TestDb db(QStringLiteral("conn_tx"));
+    OrderConnection c(QStringLiteral("tx"), db.settings());
+    c.setIdleCheckMs(3600 * 1000);
+    const QString insert = QStringLiteral("INSERT INTO pozorder (data,ridadr) VALUES ('2021-05-10',:r)");
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM pozorder");
+    c.open();
+    if (killed == QLatin1String("begin")) {
+        // Nothing belongs to the transaction yet: it starts on a fresh connection and holds.
+        killConnection(db, c);
+        c.setIdleCheckMs(0);
+        Transaction tx(c);
+        c.exec(insert, {{"r", 1}});
+        tx.commit();
+        QCOMPARE(db.value(count).toInt(), 1);
+        return;
+    }
+    try {
+        Transaction tx(c);
+        c.exec(insert, {{"r", 1}});
+        killConnection(db, c);
+        if (killed == QLatin1String("change"))
+            c.exec(insert, {{"r", 2}});
+        else
+            c.select(count);
+        tx.commit();
+        QFAIL("no error");
+    } catch (const AppError &e) {
+        QVERIFY2(e.text().contains(QLatin1String("nu s-a salvat nimic")), qPrintable(e.text()));
+    }
+    QVERIFY(!c.inTransaction());
+    QCOMPARE(db.value(count).toInt(), 0);
+    // Outside a transaction the connection is opened again as always.
+    QCOMPARE(c.exec(insert, {{"r", 3}}), 1);
+    QCOMPARE(db.value(count).toInt(), 1);
 }
 
 void tst_connection::emptyTextIsNotNull()

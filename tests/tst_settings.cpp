@@ -45,6 +45,11 @@ void tst_settings::defaultsAreTheBuiltInValues()
     QCOMPARE(s.priceDb.user, QStringLiteral("kelmar"));
     QVERIFY(s.priceDb.password.isEmpty());
     QVERIFY(!s.priceCorrection);
+    // The web shop: MySQL's own port, user kelmar, no built-in password, functions not offered.
+    QCOMPARE(s.webShopDb.port, 3306);
+    QCOMPARE(s.webShopDb.user, QStringLiteral("kelmar"));
+    QVERIFY(s.webShopDb.password.isEmpty());
+    QVERIFY(!s.webShopEnabled);
 }
 
 void tst_settings::fileOverridesWhatItNames()
@@ -57,7 +62,8 @@ void tst_settings::fileOverridesWhatItNames()
             "[site]\ncode=vesta2\nlabel=Cluj\n"
             "[access]\nreportsPassword1=rp1\noperatorCode=99\n"
             "[restaurantdb]\nenabled=true\nhost=10.8.0.5\npassword=r00t\n"
-            "[pricedb]\nenabled=true\nhost=shop.example\nport=3307\ntimeout=9\n");
+            "[pricedb]\nenabled=true\nhost=shop.example\nport=3307\ntimeout=9\n"
+            "[webshop]\nhost=shop.example\nport=3307\npassword=wsecret\nenabled=true\n");
     f.close();
 
     const Settings s = Settings::load(file);
@@ -81,6 +87,13 @@ void tst_settings::fileOverridesWhatItNames()
     QCOMPARE(s.priceDb.port, 3307);
     QCOMPARE(s.priceDb.timeoutSeconds, 9);
     QCOMPARE(s.priceDb.user, QStringLiteral("kelmar"));
+    QCOMPARE(s.webShopDb.host, QStringLiteral("shop.example"));
+    QCOMPARE(s.webShopDb.port, 3307);
+    QCOMPARE(s.webShopDb.password, QStringLiteral("wsecret"));
+    QCOMPARE(s.webShopDb.user, QStringLiteral("kelmar"));
+    QVERIFY(s.webShopEnabled);
+    // The order database keeps its own values.
+    QCOMPARE(s.orderDb.user, QStringLiteral("corvisan"));
 }
 
 void tst_settings::unusableFilesAreRefused_data()
@@ -93,6 +106,7 @@ void tst_settings::unusableFilesAreRefused_data()
     QTest::newRow("timeout not seconds") << QByteArray("[orderdb]\ntimeout=0\n") << QStringLiteral("timeout");
     QTest::newRow("restaurant port") << QByteArray("[restaurantdb]\nport=x\n") << QStringLiteral("restaurantdb/port");
     QTest::newRow("price timeout") << QByteArray("[pricedb]\ntimeout=-1\n") << QStringLiteral("pricedb/timeout");
+    QTest::newRow("shop port not a number") << QByteArray("[webshop]\nport=x\n") << QStringLiteral("webshop/port");
 }
 
 void tst_settings::unusableFilesAreRefused()

@@ -8,8 +8,16 @@
 class AppError : public std::runtime_error {
 public:
     explicit AppError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    // An error of a statement the server refused, with the server's error number (e.g. "1406").
+    AppError(const QString &text, const QString &serverCode)
+        : std::runtime_error(text.toStdString()), m_text(text), m_serverCode(serverCode)
+    {
+    }
     QString text() const { return m_text; }
+    // The server's error number of a refused statement; empty for any other error.
+    QString serverCode() const { return m_serverCode; }
 
 private:
     QString m_text;
+    QString m_serverCode;
 };

@@ -71,12 +71,14 @@ const DbKey kDbKeys[] = {
     {"password", &DbSettings::password},
 };
 
-// A database section other than [orderdb]: its texts, port, timeout and the switch of the function
-// that uses it. Missing keys keep what DB and ENABLED hold.
-void loadOtherDb(const QSettings &ini, const QString &file, const QString &section, DbSettings &db, bool &enabled)
+// The keys of one database section ([orderdb], [webshop], [restaurantdb], [pricedb]) over the values DB
+// already holds.
+void readDb(const QSettings &ini, const QString &file, const QString &section, DbSettings &db)
 {
-    for (const DbKey &k : kDbKeys)
-        db.*k.field = ini.value(section + QLatin1Char('/') + QLatin1String(k.name), db.*k.field).toString();
+    for (const DbKey &k : kDbKeys) {
+        const QString key = section + QLatin1Char('/') + QLatin1String(k.name);
+        db.*k.field = ini.value(key, db.*k.field).toString();
+    }
     bool ok = true;
     const int port = ini.value(section + QStringLiteral("/port"), db.port).toInt(&ok);
     if (!ok || port <= 0 || port > 65535)
@@ -86,7 +88,6 @@ void loadOtherDb(const QSettings &ini, const QString &file, const QString &secti
     if (!ok || timeout <= 0)
         throw AppError(QStringLiteral("Settings file %1: %2/timeout is not a number of seconds").arg(file, section));
     db.timeoutSeconds = timeout;
-    enabled = ini.value(section + QStringLiteral("/enabled"), enabled).toBool();
 }
 
 } // namespace
@@ -99,6 +100,11 @@ Settings Settings::defaults()
     s.orderDb.database = QStringLiteral("corvisan_order_vesta1");
     s.orderDb.user = QStringLiteral("corvisan");
     s.siteCode = QStringLiteral("vesta1");
+    // The shop's server on MySQL's own port; its database name comes from the site code when used.
+    s.webShopDb.host = QStringLiteral("127.0.0.1");
+    s.webShopDb.port = 3306;
+    s.webShopDb.database = QStringLiteral("kel2");
+    s.webShopDb.user = QStringLiteral("kelmar");
     s.workDir = defaultWorkDir();
     s.reportsUser1 = QStringLiteral("mivdel");
     s.reportsUser2 = QStringLiteral("quesk");
@@ -133,19 +139,10 @@ Settings Settings::load(const QString &file)
         throw AppError(QStringLiteral("Settings file cannot be read: %1").arg(file));
 
     Settings s = defaults();
-    for (const DbKey &k : kDbKeys) {
-        const QString key = QStringLiteral("orderdb/") + QLatin1String(k.name);
-        s.orderDb.*k.field = ini.value(key, s.orderDb.*k.field).toString();
-    }
+    readDb(ini, file, QStringLiteral("orderdb"), s.orderDb);
+    readDb(ini, file, QStringLiteral("webshop"), s.webShopDb);
+    s.webShopEnabled = ini.value(QStringLiteral("webshop/enabled"), s.webShopEnabled).toBool();
     bool ok = true;
-    const int port = ini.value(QStringLiteral("orderdb/port"), s.orderDb.port).toInt(&ok);
-    if (!ok || port <= 0 || port > 65535)
-        throw AppError(QStringLiteral("Settings file %1: orderdb/port is not a port number").arg(file));
-    s.orderDb.port = port;
-    const int timeout = ini.value(QStringLiteral("orderdb/timeout"), s.orderDb.timeoutSeconds).toInt(&ok);
-    if (!ok || timeout <= 0)
-        throw AppError(QStringLiteral("Settings file %1: orderdb/timeout is not a number of seconds").arg(file));
-    s.orderDb.timeoutSeconds = timeout;
     for (const Key &k : kTextKeys) {
         s.*k.field = ini.value(QLatin1String(k.name), s.*k.field).toString();
     }
@@ -169,8 +166,10 @@ Settings Settings::load(const QString &file)
         if (!s.enrollUntil.isValid())
             throw AppError(QStringLiteral("Settings file %1: card/enrollUntil is not a date (dd.mm.yyyy)").arg(file));
     }
-    loadOtherDb(ini, file, QStringLiteral("restaurantdb"), s.restaurantDb, s.restaurantTransfer);
-    loadOtherDb(ini, file, QStringLiteral("pricedb"), s.priceDb, s.priceCorrection);
+    readDb(ini, file, QStringLiteral("restaurantdb"), s.restaurantDb);
+    s.restaurantTransfer = ini.value(QStringLiteral("restaurantdb/enabled"), s.restaurantTransfer).toBool();
+    readDb(ini, file, QStringLiteral("pricedb"), s.priceDb);
+    s.priceCorrection = ini.value(QStringLiteral("pricedb/enabled"), s.priceCorrection).toBool();
     return s;
 }
 

@@ -63,6 +63,11 @@ struct Settings {
     // not be written ([lists] mailTheRest); the failure is reported either way.
     bool listsMailTheRest = true;
 
+    // The web shop's database server ([webshop]); the database itself is named after the site code.
+    DbSettings webShopDb;
+    // Whether the reports form offers the web shop functions ([webshop] enabled); hidden by default.
+    bool webShopEnabled = false;
+
     // Code page of the payroll CSV files ([export] encoding): what the personnel office's
     // spreadsheet reads; "utf-8" keeps every letter.
     QString exportEncoding;

@@ -34,6 +34,14 @@ QString OrderConnection::changeMayBeLost(const QString &error)
         + error;
 }
 
+QString OrderConnection::transactionLost(const QString &error)
+{
+    return QStringLiteral("Legatura cu baza de date s-a intrerupt: nu s-a salvat nimic din aceasta operatie. Incercati "
+                          "din nou.\nThe connection to the database broke: nothing of this operation was saved. Try "
+                          "again.\n\n")
+        + error;
+}
+
 OrderConnection::OrderConnection(const QString &name, const DbSettings &settings) : m_name(name)
 {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
@@ -101,6 +109,7 @@ void OrderConnection::checkClientLibrary()
 
 void OrderConnection::close()
 {
+    m_inTransaction = false;
     m_prepared.clear();
     if (m_db.isOpen())
         m_db.close();
@@ -174,6 +183,7 @@ OrderConnection::Outcome OrderConnection::run(const QString &sql, const Binder &
     QSqlQuery &q = prepared(sql, ok, error);
     if (!ok) {
         const bool gone = isGone(q.lastError());
+        m_errorCode = q.lastError().nativeErrorCode();
         m_prepared.remove(sql);
         return gone ? Outcome::GoneUnsent : Outcome::Failed;
     }
@@ -182,6 +192,7 @@ OrderConnection::Outcome OrderConnection::run(const QString &sql, const Binder &
     if (!q.exec()) {
         const QSqlError failure = q.lastError();
         error = describe(failure);
+        m_errorCode = failure.nativeErrorCode();
         q.finish();
         if (!isGone(failure))
             return Outcome::Failed;
@@ -197,7 +208,11 @@ void OrderConnection::read(const QString &sql, Binds binds, const std::function<
     QString error;
     const Binder bind = named(binds);
     Outcome outcome = run(sql, bind, query, error);
-    if ((outcome == Outcome::GoneUnsent || outcome == Outcome::GoneSent) && !m_inTransaction) {
+    if (outcome == Outcome::GoneUnsent || outcome == Outcome::GoneSent) {
+        if (m_inTransaction) {
+            close();
+            throw AppError(transactionLost(error));
+        }
         // Reading twice changes nothing, so the read goes once more over a fresh connection.
         close();
         outcome = run(sql, bind, query, error);
@@ -205,7 +220,7 @@ void OrderConnection::read(const QString &sql, Binds binds, const std::function<
     if (outcome != Outcome::Done) {
         if (outcome != Outcome::Failed)
             close();
-        throw AppError(error);
+        throw AppError(error, outcome == Outcome::Failed ? m_errorCode : QString());
     }
     // The rows are all on the client once the statement ran, so no row is handed over twice.
     while (query->next())
@@ -249,14 +264,18 @@ int OrderConnection::change(const QString &sql, const Binder &bind)
     QSqlQuery *query = nullptr;
     QString error;
     Outcome outcome = run(sql, bind, query, error);
-    if (outcome == Outcome::GoneUnsent && !m_inTransaction) {
+    if (m_inTransaction && (outcome == Outcome::GoneUnsent || outcome == Outcome::GoneSent)) {
+        close();
+        throw AppError(transactionLost(error));
+    }
+    if (outcome == Outcome::GoneUnsent) {
         // The connection was found gone before the change left: it goes once over a fresh one.
         close();
         outcome = run(sql, bind, query, error);
     }
     if (outcome != Outcome::Done) {
         if (outcome == Outcome::Failed)
-            throw AppError(error);
+            throw AppError(error, m_errorCode);
         close();
         // Inside a transaction the server discards it with the connection: nothing is half-saved.
         if (outcome == Outcome::GoneUnsent || m_inTransaction)
@@ -270,30 +289,67 @@ int OrderConnection::change(const QString &sql, const Binder &bind)
     return changed;
 }
 
+void OrderConnection::begin()
+{
+    open();
+    // A connection the server dropped while idle is found and opened again now, while nothing
+    // belongs to the transaction yet.
+    if (m_lastUse.isValid() && m_lastUse.elapsed() > m_idleCheckMs)
+        select(QStringLiteral("SELECT 1"));
+    if (!m_db.transaction()) {
+        QSqlError failure = m_db.lastError();
+        if (isGone(failure)) {
+            close();
+            open();
+            if (m_db.transaction())
+                failure = QSqlError();
+            else
+                failure = m_db.lastError();
+        }
+        if (failure.isValid()) {
+            if (isGone(failure))
+                close();
+            throw AppError(describe(failure), failure.nativeErrorCode());
+        }
+    }
+    m_inTransaction = true;
+    m_lastUse.start();
+}
+
+void OrderConnection::commit()
+{
+    if (!m_inTransaction)
+        return;
+    m_lastUse.start();
+    if (m_db.commit()) {
+        m_inTransaction = false;
+        return;
+    }
+    const QSqlError failure = m_db.lastError();
+    if (isGone(failure)) {
+        // The commit may have reached the server before the connection broke.
+        close();
+        throw AppError(changeMayBeLost(describe(failure)));
+    }
+    rollback();
+    throw AppError(describe(failure), failure.nativeErrorCode());
+}
+
+void OrderConnection::rollback()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    // A connection that cannot undo is closed: the server undoes what it held when it goes.
+    if (m_db.isOpen() && !m_db.rollback())
+        close();
+}
+
 void OrderConnection::transaction(const std::function<void()> &work)
 {
     if (m_inTransaction)
         throw AppError(QStringLiteral("A transaction is already running on %1.").arg(m_name));
-    // A connection dropped while idle is found and opened again here, before anything is sent.
-    select(QStringLiteral("SELECT 1"));
-    if (!m_db.transaction())
-        throw AppError(describe(m_db.lastError()));
-    m_inTransaction = true;
-    try {
-        work();
-        if (!m_db.commit()) {
-            const QSqlError failure = m_db.lastError();
-            if (!isGone(failure))
-                throw AppError(describe(failure));
-            close();
-            throw AppError(changeMayBeLost(describe(failure)));
-        }
-    } catch (...) {
-        m_inTransaction = false;
-        // On a broken connection the server has already discarded the transaction.
-        if (m_db.isOpen())
-            m_db.rollback();
-        throw;
-    }
-    m_inTransaction = false;
+    Transaction t(*this);
+    work();
+    t.commit();
 }

@@ -55,6 +55,15 @@ public:
     // opened again behind the work's back (the changes made before would be lost on the way).
     void transaction(const std::function<void()> &work);
 
+    // Starts a transaction (see Transaction below). Until it ends, a connection that drops is an
+    // error and is never quietly opened again: the server has undone the transaction's work.
+    void begin();
+    // Keeps the transaction's changes. Throws AppError; the changes are then undone.
+    void commit();
+    // Undoes the transaction's changes. Never throws.
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
     // A connection idle for longer than this is checked with a read before a change is sent,
     // so that a change does not fail just because the server dropped an idle connection.
     void setIdleCheckMs(qint64 ms) { m_idleCheckMs = ms; }
@@ -73,6 +82,8 @@ private:
 public:
     // The error of a change whose connection broke after it may have reached the server.
     static QString changeMayBeLost(const QString &error);
+    // The error of a statement whose connection broke inside a transaction: nothing of it was kept.
+    static QString transactionLost(const QString &error);
 
 private:
 
@@ -83,4 +94,29 @@ private:
     qint64 m_idleCheckMs = 30000;
     qint64 m_lastInsertId = 0;
     bool m_inTransaction = false;
+    QString m_errorCode; // the server's error number of the last failed statement
+};
+
+// Changes that belong together on one connection: kept by commit(), undone when the object ends
+// without it (an error on the way).
+class Transaction {
+public:
+    explicit Transaction(OrderConnection &db) : m_db(db) { m_db.begin(); }
+    ~Transaction()
+    {
+        if (!m_done)
+            m_db.rollback();
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit()
+    {
+        m_db.commit();
+        m_done = true;
+    }
+
+private:
+    OrderConnection &m_db;
+    bool m_done = false;
 };

@@ -78,6 +78,7 @@ Trapoarte::Trapoarte(LoginContext &context, const Settings &settings, const Plat
     , m_settings(settings)
     , m_platform(platform)
     , m_db(std::make_unique<OrderConnection>(QStringLiteral("rapoarte.Myc"), settings.orderDb))
+    , m_ws(std::make_unique<OrderConnection>(QStringLiteral("rapoarte.mycws1"), settings.webShopDb))
     , m_ownMail(std::make_unique<SmtpSender>(settings.mail))
     , m_ownOutput(qtOutput(settings.workDir))
     , m_mail(m_ownMail.get())
@@ -154,22 +155,27 @@ void Trapoarte::buildLayout()
     Button5 = button(GroupBox4, "Button5", QStringLiteral("Setare Data Luni"), QRect(10, 78, 230, 26));
     Label4 = label(this, "Label4", QStringLiteral("-"), QRect(530, 250, 100, 22));
 
-    // The web-shop groups are part of the form but not offered to anybody.
+    // The web-shop groups are offered only where the site runs a web shop.
     GroupBox5 = group(this, "GroupBox5", QStringLiteral("saptamana oferta (numai joi)"), QRect(540, 196, 200, 110));
     Label13 = label(GroupBox5, "Label13", QStringLiteral("2. webshop"), QRect(10, 22, 120, 18));
     Label8 = label(GroupBox5, "Label8", QStringLiteral("Data de luni"), QRect(10, 46, 80, 26));
     DateTimePicker1 = picker(GroupBox5, "DateTimePicker1", QRect(90, 46, 104, 26));
     Button12 = button(GroupBox5, "Button12", QStringLiteral("Oferta order->webshop"), QRect(10, 78, 184, 26));
-    GroupBox5->setVisible(false);
-    GroupBox5->setEnabled(false);
+    GroupBox5->setVisible(m_settings.webShopEnabled);
+    GroupBox5->setEnabled(m_settings.webShopEnabled);
     GroupBox6 = group(this, "GroupBox6", QStringLiteral("data"), QRect(540, 50, 200, 138));
     Label10 = label(GroupBox6, "Label10", QStringLiteral("1. webshop"), QRect(10, 22, 120, 18));
     Label9 = label(GroupBox6, "Label9", QStringLiteral("Blocare data"), QRect(10, 46, 80, 26));
     DateTimePicker2 = picker(GroupBox6, "DateTimePicker2", QRect(90, 46, 104, 26));
     Button13 = button(GroupBox6, "Button13", QStringLiteral("Setare Data Blocata"), QRect(10, 78, 184, 26));
     Button14 = button(GroupBox6, "Button14", QStringLiteral("Cuplare Data"), QRect(10, 106, 184, 26));
-    GroupBox6->setVisible(false);
-    GroupBox6->setEnabled(false);
+    GroupBox6->setVisible(m_settings.webShopEnabled);
+    GroupBox6->setEnabled(m_settings.webShopEnabled);
+    if (m_settings.webShopEnabled) {
+        // The shop's groups take the column of the stored dates: those move into the free corner of their groups.
+        Label5->setGeometry(QRect(412, 70, 100, 22));
+        Label4->setGeometry(QRect(412, 216, 100, 22));
+    }
 
     Button15 = button(this, "Button15", QStringLiteral("arten->"), QRect(272, 316, 110, 30));
 
@@ -251,6 +257,7 @@ void Trapoarte::FormClose()
 {
     closeTransferConnections();
     m_db->close();
+    m_ws->close();
 }
 
 void Trapoarte::done(int result)

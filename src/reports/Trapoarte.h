@@ -29,6 +29,8 @@ public:
     ~Trapoarte() override;
 
     OrderConnection &Myc() { return *m_db; }
+    // The web shop's database; its database name is set from the site code by each function.
+    OrderConnection &mycws1() { return *m_ws; }
     // Where mails and reports go; the program's own (SMTP, print preview) unless replaced.
     void setMailSender(MailSender *sender) { m_mail = sender; }
     void setReportOutput(report::ReportOutput *output);
@@ -66,10 +68,10 @@ public:
     void CheckBox4Click();
     void CheckBox5Click();
     void CheckBox6Click();
-    // Web shop, translation, payroll and price functions: their own work comes later.
-    void Button12Click() {}
-    void Button13Click() {}
-    void Button14Click() {}
+    // Web shop (TrapoarteWebShop.cpp): publish the week's offer, close a day, couple a day's orders.
+    void Button12Click();
+    void Button13Click();
+    void Button14Click();
     void Button15Click(); // English dish names into the offer
     void Button16Click(); // payroll export
     void Button17Click(); // price correction (TrapoarteTransfer.cpp)
@@ -153,11 +155,15 @@ private:
     // Restaurant transfer and price correction (TrapoarteTransfer.cpp).
     void buildTransfer();
     void closeTransferConnections();
+    // Web shop (TrapoarteWebShop.cpp).
+    void connectOrderDb();
+    void targetShop();
 
     LoginContext &m_ctx;
     const Settings &m_settings;
     Platform m_platform;
     std::unique_ptr<OrderConnection> m_db;
+    std::unique_ptr<OrderConnection> m_ws;
     std::unique_ptr<MailSender> m_ownMail;
     static std::unique_ptr<report::ReportOutput> qtOutput(const QString &workDir);
     std::unique_ptr<report::ReportOutput> m_ownOutput;
