@@ -2,9 +2,6 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QScreen>
 #include <QTimer>
 
@@ -55,20 +52,4 @@ void WorkForm::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void fillPendingForm(WorkForm *form, const QString &notice, const QString &closeCaption)
-{
-    auto *layout = new QVBoxLayout(form);
-    auto *label = new QLabel(notice, form);
-    label->setObjectName(QStringLiteral("pendingNotice"));
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label, 1);
-    auto *close = new QPushButton(closeCaption, form);
-    close->setObjectName(QStringLiteral("pendingClose"));
-    close->setMinimumHeight(48);
-    layout->addWidget(close);
-    QObject::connect(close, &QPushButton::clicked, form, &QDialog::accept);
-    form->resize(480, 240);
 }

@@ -20,7 +20,3 @@ protected:
     // Escape would close a dialog behind the form's back; the forms decide when they close.
     void keyPressEvent(QKeyEvent *event) override;
 };
-
-// Fills a form that is not built out yet with a notice and a button that closes it,
-// so that a user who reaches it is never stuck.
-void fillPendingForm(WorkForm *form, const QString &notice, const QString &closeCaption);
