@@ -23,7 +23,7 @@ trap 'db_stop "$dbdir"' EXIT
 password=$(openssl rand -hex 12)
 db_sql "$dbdir" <<SQL
 CREATE USER 'prandix_test'@'127.0.0.1' IDENTIFIED BY '$password';
-GRANT ALL PRIVILEGES ON *.* TO 'prandix_test'@'127.0.0.1';
+GRANT ALL PRIVILEGES ON *.* TO 'prandix_test'@'127.0.0.1' WITH GRANT OPTION;
 SQL
 
 export PRANDIX_TEST_DB_HOST=127.0.0.1 PRANDIX_TEST_DB_PORT=$port PRANDIX_TEST_DB_USER=prandix_test

@@ -4,6 +4,7 @@
 #include "support/TestDb.h"
 #include "ui/TileGrid.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -43,7 +45,8 @@ struct OrderRig {
     std::function<void()> answer; // what the holder does in the quantity dialog
     int dialogsShown = 0;
 
-    explicit OrderRig(const QString &name) : db(name)
+    explicit OrderRig(const QString &name, const std::function<void(const TestDb &, Settings &)> &adjust = {})
+        : db(name)
     {
         settings = db.programSettings();
         holder = db.addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("1"));
@@ -68,6 +71,8 @@ struct OrderRig {
                                "('2021-05-10','SA','A1','Apa','Water',3.00)"));
         setPara(kMonday, QDate(2021, 5, 12));
 
+        if (adjust)
+            adjust(db, settings);
         ctx.serverHost = settings.orderDb.host;
         ctx.databaseName = settings.orderDb.database;
         ctx.siteCode = QStringLiteral("vesta1");
@@ -162,6 +167,7 @@ private slots:
     void inactivityClosesTheBoxesTheFormOpened_data();
     void inactivityClosesTheBoxesTheFormOpened();
     void onlyDayWeekAndLineChangesRestartTheTimer();
+    void aSavedLineIsNeverShownAsFailed();
     void aTapOnTheScreenAddsTheDish();
 };
 
@@ -597,6 +603,59 @@ void tst_order::inactivityClosesTheBoxesTheFormOpened()
     rig.tap(2, QStringLiteral("Snitel"));
     QCOMPARE(rig.db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder")).toInt(), 1);
     QCOMPARE(rig.dialogs.shown.size(), 1);
+}
+
+// The server stores the line but the lines cannot be read back: the holder is told it was saved
+// (never an error box that invites a second tap), sees it in the list, and the list is read again
+// once the server answers. A line the server refuses says it was not saved.
+void tst_order::aSavedLineIsNeverShownAsFailed()
+{
+    const QString user = QStringLiteral("tap%1").arg(QCoreApplication::applicationPid());
+    QString database;
+    OrderRig rig(QStringLiteral("order_saved"), [&](const TestDb &db, Settings &s) {
+        database = s.orderDb.database;
+        db.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'127.0.0.1'").arg(user));
+        db.exec(QStringLiteral("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY 'tap'").arg(user));
+        for (const char *table : {"pozoferta", "artceco", "para", "cards", "art", "arten"})
+            db.exec(QStringLiteral("GRANT SELECT ON `%1`.%2 TO '%3'@'127.0.0.1'").arg(database, QLatin1String(table), user));
+        db.exec(QStringLiteral("GRANT SELECT,INSERT,UPDATE ON `%1`.pozorder TO '%2'@'127.0.0.1'").arg(database, user));
+        s.orderDb.user = user;
+        s.orderDb.password = QStringLiteral("tap");
+    });
+    const auto dropUser = qScopeGuard([&] { rig.db.exec(QStringLiteral("DROP USER '%1'@'127.0.0.1'").arg(user)); });
+    const auto grant = [&](const QString &what, bool on) {
+        const QString sql = on ? QStringLiteral("GRANT %1 ON `%2`.pozorder TO '%3'@'127.0.0.1'")
+                               : QStringLiteral("REVOKE %1 ON `%2`.pozorder FROM '%3'@'127.0.0.1'");
+        rig.db.exec(sql.arg(what, database, user));
+    };
+    Torder &f = *rig.form;
+    f.show();
+    rig.open();
+    rig.tap(2, QStringLiteral("Snitel"));
+    QCOMPARE(f.Label22->text(), QStringLiteral("3.00"));
+
+    grant(QStringLiteral("SELECT"), false);
+    rig.tap(2, QStringLiteral("Tocana"));
+    QCOMPARE(rig.db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder")).toInt(), 2);
+    QVERIFY(rig.dialogs.texts(QStringLiteral("error")).isEmpty());
+    const QStringList told = rig.dialogs.texts(QStringLiteral("information"));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith(QLatin1String("Comanda a fost salvata.")), qPrintable(told.first()));
+    QCOMPARE(rig.lines(), (QStringList{QStringLiteral("Snitelx1"), QStringLiteral("Tocanax1")}));
+    QCOMPARE(f.Label9->text(), QStringLiteral("20.00"));
+
+    // The server answers again: lines and the month's amount are read without a tap.
+    grant(QStringLiteral("SELECT"), true);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Label22->text(), QStringLiteral("5.50"), 5000);
+
+    // Refused: not saved, and said so.
+    grant(QStringLiteral("INSERT"), false);
+    rig.tap(2, QStringLiteral("Peste"));
+    const QStringList errors = rig.dialogs.texts(QStringLiteral("error"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(QLatin1String("Comanda NU a fost salvata.")), qPrintable(errors.first()));
+    QVERIFY(errors.first().contains(QLatin1String("Detaliu / detail: ")));
+    QCOMPARE(rig.db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder")).toInt(), 2);
 }
 
 void tst_order::onlyDayWeekAndLineChangesRestartTheTimer()

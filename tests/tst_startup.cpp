@@ -5,6 +5,8 @@
 #include "holders/Thr.h"
 #include "card/Tinrolare.h"
 #include "order/Torder.h"
+#include "card/Tzicard.h"
+#include "order/Tcant.h"
 #include "reports/Trapoarte.h"
 #include "ui/TileGrid.h"
 #include "support/Scripted.h"
@@ -21,6 +23,7 @@ private slots:
     void formsAreCreatedOnceInTheirOrder();
     void unreachableDatabaseEndsTheStart();
     void aFormShownFromAnotherComesToTheFront();
+    void formsAreLeftOnlyThroughTheirOwnControls();
     void errorsEndAtTheFormsEdge_data();
     void errorsEndAtTheFormsEdge();
 };
@@ -79,6 +82,27 @@ void tst_startup::aFormShownFromAnotherComesToTheFront()
         form->show();
         QTRY_COMPARE(QApplication::activeWindow(), form);
         form->hide();
+    }
+}
+
+void tst_startup::formsAreLeftOnlyThroughTheirOwnControls()
+{
+    TestDb db(QStringLiteral("leave"));
+    ScriptedDialogs dialogs;
+    SystemClock clock;
+    FormSet forms(db.programSettings(), Platform{&dialogs, &clock});
+    QVERIFY(forms.create());
+    for (QDialog *form : {static_cast<QDialog *>(forms.zicard()), static_cast<QDialog *>(forms.rapoarte()),
+                          static_cast<QDialog *>(forms.cant())}) {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        // Alt+F4 or a window manager's close button arrive as a close request; Escape as a key.
+        form->close();
+        QTest::keyClick(form, Qt::Key_Escape);
+        QTest::keyClick(form, Qt::Key_F4, Qt::AltModifier);
+        QVERIFY2(form->isVisible(), qPrintable(form->objectName()));
+        form->accept(); // its own way out
+        QVERIFY(!form->isVisible());
     }
 }
 

@@ -49,6 +49,7 @@ Tzicard::Tzicard(LoginContext &context, const Settings &settings, const Platform
     : WorkForm(QStringLiteral("zicard"), QStringLiteral("zicard"), parent)
     , m_ctx(context)
     , m_platform(platform)
+    , m_holderDialogs(platform.dialogs)
     , m_enrollUntil(settings.enrollUntil)
 {
     buildLayout();
@@ -204,7 +205,7 @@ bool Tzicard::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // A database error shows the standard error box here, so that the field gets the focus back after it.
-            runGuarded(m_platform.dialogs, this, [this] { Edit1KeyPress(13); });
+            runGuarded(&m_holderDialogs, this, [this] { Edit1KeyPress(13); });
             takeBackFocus();
             return true;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "context/LoginContext.h"
+#include "context/HolderDialogs.h"
 #include "context/Platform.h"
 #include "context/Settings.h"
 #include "data/HolderLookup.h"
@@ -68,6 +69,7 @@ private:
 
     LoginContext &m_ctx;
     Platform m_platform;
+    HolderDialogs m_holderDialogs; // the card read's errors, for the holder at the reader
     QDate m_enrollUntil;
     KioskRoutes m_routes;
 };

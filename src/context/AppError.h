@@ -21,3 +21,9 @@ private:
     QString m_text;
     QString m_serverCode;
 };
+
+// A change whose connection broke after it may have reached the server: it may have been saved.
+class ChangeUncertain : public AppError {
+public:
+    using AppError::AppError;
+};

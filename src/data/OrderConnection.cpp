@@ -1,6 +1,7 @@
 #include "data/OrderConnection.h"
 
 #include "context/AppError.h"
+#include "context/HolderDialogs.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -30,8 +31,8 @@ QString OrderConnection::changeMayBeLost(const QString &error)
 {
     return QStringLiteral("Legatura cu baza de date s-a intrerupt in timpul salvarii: verificati daca s-a salvat "
                           "si repetati daca lipseste.\nThe connection to the database broke while saving: check "
-                          "whether it was saved and repeat it if not.\n\n")
-        + error;
+                          "whether it was saved and repeat it if not.")
+        + HolderDialogs::detailMark() + error;
 }
 
 QString OrderConnection::transactionLost(const QString &error)
@@ -281,7 +282,7 @@ int OrderConnection::change(const QString &sql, const Binder &bind)
         if (outcome == Outcome::GoneUnsent || m_inTransaction)
             throw AppError(error);
         // Not sent again: the server may have carried it out before the connection broke.
-        throw AppError(changeMayBeLost(error));
+        throw ChangeUncertain(changeMayBeLost(error));
     }
     const int changed = query->numRowsAffected();
     m_lastInsertId = query->lastInsertId().toLongLong();
@@ -329,7 +330,7 @@ void OrderConnection::commit()
     if (isGone(failure)) {
         // The commit may have reached the server before the connection broke.
         close();
-        throw AppError(changeMayBeLost(describe(failure)));
+        throw ChangeUncertain(changeMayBeLost(describe(failure)));
     }
     rollback();
     throw AppError(describe(failure), failure.nativeErrorCode());

@@ -23,6 +23,8 @@ namespace {
 
 // Height of an order line: a finger hits the line it means.
 constexpr int kLineRowHeight = 36;
+// How often lines that could not be read back after a saved change are tried again.
+constexpr int kRefreshRetryMs = 2000;
 
 const QString kDesignDate = QStringLiteral("28.03.2016");
 const QString kWeekendRefusal = QStringLiteral("Nu se pot comanda Sambata/Duminica !");
@@ -121,6 +123,7 @@ Torder::Torder(LoginContext &context, const Settings &settings, const Platform &
     : WorkForm(QStringLiteral("order"), QStringLiteral("order"), parent)
     , m_ctx(context)
     , m_platform(platform)
+    , m_holderDialogs(platform.dialogs)
     , m_db(std::make_unique<OrderConnection>(QStringLiteral("order.MyConnection1"), settings.orderDb))
 {
     setBackground(kSilver);
@@ -142,7 +145,12 @@ void Torder::buildLayout()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(180000);
-    connectGuarded(Timer1, &QTimer::timeout, this, m_platform.dialogs, &Torder::Timer1Timer);
+    connectGuarded(Timer1, &QTimer::timeout, this, &m_holderDialogs, &Torder::Timer1Timer);
+
+    // Lines that could not be read back after a saved change are read again until it works.
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setInterval(kRefreshRetryMs);
+    connect(m_refreshTimer, &QTimer::timeout, this, &Torder::retryRefresh);
 }
 
 void Torder::buildTopBar()
@@ -156,7 +164,7 @@ void Torder::buildTopBar()
         dateLabels[i] = makeLabel(GroupBox1, labelNames[i], kDesignDate, QRect(x, 3, 74, 17), Qt::red, 11, true);
         dateLabels[i]->setAlignment(Qt::AlignCenter);
         dayButtons[i] = makeButton(GroupBox1, buttonNames[i], order::romanianDayName(i + 1), QRect(x, 21, 74, 33));
-        connectGuarded(dayButtons[i], &QPushButton::clicked, this, m_platform.dialogs, [this, i] { selectDay(i + 1); });
+        connectGuarded(dayButtons[i], &QPushButton::clicked, this, &m_holderDialogs, [this, i] { selectDay(i + 1); });
     }
     QFont bold = dayButtons[0]->font();
     bold.setBold(true);
@@ -166,8 +174,8 @@ void Torder::buildTopBar()
     Button9 = makeButton(GroupBox1, "Button9", QStringLiteral("+7"), QRect(538, 29, 34, 24));
     Button8->hide();
     Button9->hide();
-    connectGuarded(Button8, &QPushButton::clicked, this, m_platform.dialogs, &Torder::Button8Click);
-    connectGuarded(Button9, &QPushButton::clicked, this, m_platform.dialogs, &Torder::Button9Click);
+    connectGuarded(Button8, &QPushButton::clicked, this, &m_holderDialogs, &Torder::Button8Click);
+    connectGuarded(Button9, &QPushButton::clicked, this, &m_holderDialogs, &Torder::Button9Click);
 
     RadioButton1 = new QRadioButton(QStringLiteral("Meniu standard+optional"), GroupBox1);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
@@ -179,11 +187,11 @@ void Torder::buildTopBar()
     m_menuKind = new QButtonGroup(this);
     m_menuKind->addButton(RadioButton1);
     m_menuKind->addButton(RadioButton2);
-    connectGuarded(RadioButton1, &QRadioButton::toggled, this, m_platform.dialogs, [this](bool on) {
+    connectGuarded(RadioButton1, &QRadioButton::toggled, this, &m_holderDialogs, [this](bool on) {
         if (on)
             RadioButton1Click();
     });
-    connectGuarded(RadioButton2, &QRadioButton::toggled, this, m_platform.dialogs, [this](bool on) {
+    connectGuarded(RadioButton2, &QRadioButton::toggled, this, &m_holderDialogs, [this](bool on) {
         if (on)
             RadioButton2Click();
     });
@@ -202,15 +210,15 @@ void Torder::buildTopBar()
     Image2 = picture("Image2", QStringLiteral("RO"), 840);
     Label16 = makeLabel(GroupBox1, "Label16", QStringLiteral("romana"), QRect(834, 36, 58, 16), QColor(0, 255, 255), 11, false);
     Label16->setAlignment(Qt::AlignCenter);
-    connectGuarded(Image1, &ClickLabel::clicked, this, m_platform.dialogs, &Torder::Image1Click);
-    connectGuarded(Image2, &ClickLabel::clicked, this, m_platform.dialogs, &Torder::Image2Click);
+    connectGuarded(Image1, &ClickLabel::clicked, this, &m_holderDialogs, &Torder::Image1Click);
+    connectGuarded(Image2, &ClickLabel::clicked, this, &m_holderDialogs, &Torder::Image2Click);
 
     Button1 = makeButton(GroupBox1, "Button1", QStringLiteral("Gata"), QRect(898, 3, 107, 51));
     QFont big = Button1->font();
     big.setPixelSize(18);
     big.setBold(true);
     Button1->setFont(big);
-    connectGuarded(Button1, &QPushButton::clicked, this, m_platform.dialogs, &Torder::Button1Click);
+    connectGuarded(Button1, &QPushButton::clicked, this, &m_holderDialogs, &Torder::Button1Click);
 }
 
 void Torder::buildMenus()
@@ -231,7 +239,7 @@ void Torder::buildMenus()
         style.tile = d.dayMenu ? QColor(255, 255, 224) : QColor(224, 255, 255);
         style.current = style.tile; // a dish is ordered by a tap, never "selected"
         grid->setTileStyle(style);
-        connectGuarded(grid, &TileGrid::tileClicked, this, m_platform.dialogs, [this, g](int index) { addDish(g, index); });
+        connectGuarded(grid, &TileGrid::tileClicked, this, &m_holderDialogs, [this, g](int index) { addDish(g, index); });
         grids[g] = grid;
         return y + d.rows * d.tile.height() + 2;
     };
@@ -309,11 +317,11 @@ void Torder::buildLinesPanel()
 
     Button7 = makeButton(GroupBox2, "Button7", QStringLiteral("-sterg-"), QRect(6, 506, 208, 52));
     Button7->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    connectGuarded(Button7, &QPushButton::clicked, this, m_platform.dialogs, &Torder::Button7Click);
+    connectGuarded(Button7, &QPushButton::clicked, this, &m_holderDialogs, &Torder::Button7Click);
 
     Button10 = makeButton(GroupBox2, "Button10", QStringLiteral("sendmyaccount@email"), QRect(6, 624, 208, 30));
     Button10->setEnabled(false); // the constructor enables it where the settings offer statements
-    connectGuarded(Button10, &QPushButton::clicked, this, m_platform.dialogs, &Torder::Button10Click);
+    connectGuarded(Button10, &QPushButton::clicked, this, &m_holderDialogs, &Torder::Button10Click);
 }
 
 void Torder::setInactivityMs(int ms)
@@ -338,7 +346,7 @@ void Torder::showEvent(QShowEvent *event)
     } catch (const std::exception &) {
         const std::exception_ptr error = std::current_exception();
         QTimer::singleShot(0, this, [this, error] {
-            runGuarded(m_platform.dialogs, this, [&] { std::rethrow_exception(error); });
+            runGuarded(&m_holderDialogs, this, [&] { std::rethrow_exception(error); });
         });
     }
 }
@@ -608,7 +616,7 @@ void Torder::reloadLines()
         DBGrid1->setRowHeight(i, std::max(DBGrid1->rowHeight(i), kLineRowHeight));
 }
 
-void Torder::zitotzi()
+void Torder::showDayAmounts()
 {
     double total = 0;
     for (const Line &line : std::as_const(m_lines))
@@ -621,6 +629,11 @@ void Torder::zitotzi()
     const double subsidy = order::daySubsidy(total, m_ctx.siteCode);
     Label17->setText(order::formatAmount(subsidy));
     Label18->setText(order::formatAmount(total - subsidy));
+}
+
+void Torder::zitotzi()
+{
+    showDayAmounts();
 
     const QString day = Label6->text();
     bool monthOk = false;
@@ -644,6 +657,7 @@ void Torder::addDish(int g, int index)
         return;
     const Dish dish = m_dishes[g].at(index);
     const QDate day = order::parseDateText(Label6->text());
+    int quantity = 1;
     if (m_ctx.quantityChoice == QLatin1String("D") && kGrids[g].asksQuantity) {
         m_ctx.lineRemark.clear();
         m_ctx.lineQuantity = QStringLiteral("1");
@@ -653,42 +667,113 @@ void Torder::addDish(int g, int index)
         m_inQuantityDialog = false;
         if (m_visitOver)
             return; // the visit ended while the dialog was open: nothing is added
-        const std::optional<int> quantity = order::parseQuantity(m_ctx.lineQuantity);
-        if (!quantity) {
+        const std::optional<int> typed = order::parseQuantity(m_ctx.lineQuantity);
+        if (!typed) {
             m_platform.dialogs->warning(this, kBadQuantity);
             return;
         }
-        m_db->exec(sql::insertWithQuantity, {{"data", day},
-                                             {"ridadr", m_ctx.holderId},
-                                             {"codart", dish.codart},
-                                             {"denu", dish.denu},
-                                             {"gest", 2},
-                                             {"pret", dish.pret},
-                                             {"cant", *quantity},
-                                             {"remark", m_ctx.lineRemark}});
+        quantity = *typed;
+        saveChange([&] {
+            m_db->exec(sql::insertWithQuantity, {{"data", day},
+                                                 {"ridadr", m_ctx.holderId},
+                                                 {"codart", dish.codart},
+                                                 {"denu", dish.denu},
+                                                 {"gest", 2},
+                                                 {"pret", dish.pret},
+                                                 {"cant", quantity},
+                                                 {"remark", m_ctx.lineRemark}});
+        });
     } else {
-        m_db->exec(sql::insertPlain, {{"data", day},
-                                      {"ridadr", m_ctx.holderId},
-                                      {"codart", dish.codart},
-                                      {"denu", dish.denu},
-                                      {"gest", 2},
-                                      {"pret", dish.pret}});
+        saveChange([&] {
+            m_db->exec(sql::insertPlain, {{"data", day},
+                                          {"ridadr", m_ctx.holderId},
+                                          {"codart", dish.codart},
+                                          {"denu", dish.denu},
+                                          {"gest", 2},
+                                          {"pret", dish.pret}});
+        });
     }
-    reloadLines();
-    zitotzi();
+    const Line added{int(m_db->lastInsertId()), dish.pret, double(quantity)};
+    refreshAfterChange([&] {
+        m_lines.append(added);
+        const int row = DBGrid1->rowCount();
+        DBGrid1->setRowCount(row + 1);
+        const QLocale locale;
+        DBGrid1->setItem(row, 0, new QTableWidgetItem(dish.denu));
+        DBGrid1->setItem(row, 1, new QTableWidgetItem(locale.toString(added.pret, 'f', 2)));
+        DBGrid1->setItem(row, 2, new QTableWidgetItem(locale.toString(added.cant)));
+        DBGrid1->setRowHeight(row, kLineRowHeight);
+    });
+}
+
+void Torder::saveChange(const std::function<void()> &change)
+{
+    try {
+        change();
+    } catch (const ChangeUncertain &) {
+        // The lines read back show the holder whether it was saved.
+        try {
+            reloadLines();
+            zitotzi();
+        } catch (const AppError &) {
+            m_refreshTimer->start();
+        }
+        throw;
+    } catch (const AppError &e) {
+        throw AppError(HolderDialogs::notSaved(e.text()));
+    }
+}
+
+void Torder::refreshAfterChange(const std::function<void()> &showKnown)
+{
+    try {
+        reloadLines();
+        zitotzi();
+        m_refreshTimer->stop();
+    } catch (const AppError &e) {
+        // Saved: never shown as a failed order, or the holder would tap again and order twice.
+        showKnown();
+        showDayAmounts();
+        m_refreshTimer->start();
+        m_platform.dialogs->information(
+            this, QStringLiteral("Comanda a fost salvata. Lista si sumele se actualizeaza imediat ce serverul "
+                                 "raspunde din nou.\nThe order was saved. The list and the amounts are brought up "
+                                 "to date as soon as the server answers again.")
+                      + HolderDialogs::detailMark() + e.text());
+    }
+}
+
+void Torder::retryRefresh()
+{
+    if (m_visitOver || !isVisible()) {
+        m_refreshTimer->stop();
+        return;
+    }
+    try {
+        reloadLines();
+        zitotzi();
+        m_refreshTimer->stop();
+    } catch (const AppError &) {
+        // Still no server: tried again on the next tick.
+    }
 }
 
 void Torder::Button7Click()
 {
     const int row = DBGrid1->currentRow();
     const int rid = row >= 0 && row < m_lines.size() ? m_lines.at(row).rowId : 0;
-    m_db->exec(sql::deleteLine, {{"rid", rid}});
-    reloadLines();
-    zitotzi();
+    saveChange([&] { m_db->exec(sql::deleteLine, {{"rid", rid}}); });
+    refreshAfterChange([&] {
+        if (row >= 0 && row < m_lines.size()) {
+            m_lines.removeAt(row);
+            DBGrid1->removeRow(row);
+        }
+    });
 }
 
 void Torder::releaseQueries()
 {
+    m_refreshTimer->stop();
     closetabele1();
     closetabele2();
     m_lines.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "context/LoginContext.h"
+#include "context/HolderDialogs.h"
 #include "context/Platform.h"
 #include "context/Settings.h"
 #include "data/OrderConnection.h"
@@ -143,11 +144,20 @@ private:
     void loadGrid(int grid);
     void closeGrids(int first, int last);
     void reloadLines();
+    // Runs a change of the holder's lines; an error says whether it was saved.
+    void saveChange(const std::function<void()> &change);
+    // Reads the lines back after a saved change; when that fails, SHOWKNOWN shows the change as
+    // it is known and the lines are read again as soon as the server answers.
+    void refreshAfterChange(const std::function<void()> &showKnown);
+    void retryRefresh();
+    void showDayAmounts();
     void highlightSlot(int slot);
     void releaseQueries();
 
     LoginContext &m_ctx;
     Platform m_platform;
+    HolderDialogs m_holderDialogs;
+    QTimer *m_refreshTimer = nullptr;
     std::unique_ptr<OrderConnection> m_db;
     QuantityDialogHooks m_quantityDialog;
     std::function<void()> m_showStatement;

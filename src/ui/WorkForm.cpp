@@ -1,5 +1,6 @@
 #include "ui/WorkForm.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -43,6 +44,22 @@ void WorkForm::showEvent(QShowEvent *event)
             activateWindow();
         }
     });
+}
+
+void WorkForm::done(int result)
+{
+    m_closing = true;
+    QDialog::done(result);
+    m_closing = false;
+}
+
+void WorkForm::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void WorkForm::keyPressEvent(QKeyEvent *event)

@@ -14,9 +14,17 @@ public:
 
     // Colour of the form's background.
     void setBackground(const QColor &colour);
+    // The form's own way out (its buttons, its timer): the only one that closes it.
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
     // Escape would close a dialog behind the form's back; the forms decide when they close.
     void keyPressEvent(QKeyEvent *event) override;
+    // A close request from the window system (Alt+F4 and the like) is refused: on a shared
+    // terminal a form is left only through its own controls.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool m_closing = false;
 };

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "context/Platform.h"
+
+// The boxes of the screens card holders use: an error that reaches them says in Romanian and
+// English what happened to their tap, with the server's own text as a detail for the operator.
+class HolderDialogs : public Dialogs {
+public:
+    explicit HolderDialogs(Dialogs *inner) : m_inner(inner) {}
+
+    // Marks a text already written for holders; what follows it is the detail.
+    static QString detailMark();
+    // A change the server refused or never received: nothing was saved.
+    static QString notSaved(const QString &detail);
+
+    Answer warning(QWidget *parent, const QString &text) override { return m_inner->warning(parent, text); }
+    Answer information(QWidget *parent, const QString &text) override { return m_inner->information(parent, text); }
+    void error(QWidget *parent, const QString &text) override;
+    std::optional<QString> input(QWidget *parent, const QString &caption, const QString &prompt, bool masked) override
+    {
+        return m_inner->input(parent, caption, prompt, masked);
+    }
+    void closeOpen(QWidget *form) override { m_inner->closeOpen(form); }
+
+private:
+    Dialogs *m_inner;
+};
