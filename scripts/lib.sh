@@ -1,7 +1,7 @@
 # Shared shell functions of the run and test commands: packages and a private MariaDB server.
 # Sourced, not run.
 
-PRANDIX_PACKAGES="cmake g++ make pkg-config qt6-base-dev libqt6sql6-mysql mariadb-server-core mariadb-client libcurl4-openssl-dev openssl ca-certificates xvfb xauth fonts-dejavu-core fonts-liberation2 poppler-utils python3-aiosmtpd"
+PRANDIX_PACKAGES="cmake g++ make pkg-config qt6-base-dev libqt6sql6-mysql mariadb-server-core mariadb-client libcurl4-openssl-dev openssl ca-certificates xvfb xauth fonts-dejavu-core fonts-liberation2 poppler-utils python3-aiosmtpd dpkg-dev file"
 
 PRANDIX_MIN_LIBMARIADB="1:10.11.19"
 

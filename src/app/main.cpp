@@ -10,12 +10,14 @@
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(PRANDIX_VERSION));
     QtDialogs dialogs;
     SystemClock clock;
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Meal pre-order terminal for the company canteen."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption configOption(QStringLiteral("config"),
                                           QStringLiteral("Settings file (default: %1).").arg(Settings::defaultFile()),
                                           QStringLiteral("FILE"));

@@ -32,8 +32,12 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
         "to the report distribution list (the \"email_3+2 liste\" button of the reports form).\n"
         "Exit status: 0 mailed; 2 nothing to send (no orders that day); 3 a list could not be written "
         "(the others mailed when [lists] mailTheRest is true); 1 any other error.\n"
-        "With --payroll FROM TO [--mail]: the payroll export of a period instead (--payroll --help)."));
+        "With --payroll FROM TO [--mail]: the payroll export of a period instead (--payroll --help); exit "
+        "status 0 written (and mailed), 4 another export is running, 1 an error.\n"
+        "With --labels KIND: the kitchen labels of a day as a PDF file (--labels KIND --help); exit status 0 "
+        "written (and printed), 2 no such labels that day, 1 an error."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption config = commandline::configOption();
     const QCommandLineOption date(QStringLiteral("date"),
                                   QStringLiteral("Day of the lists, dd.mm.yyyy (default: the next working day)."),
@@ -47,6 +51,10 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
     }
     if (parser.isSet(QStringLiteral("help"))) {
         out << parser.helpText();
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        out << "prandix-lists " PRANDIX_VERSION "\n";
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# cpack -G DEB from the build tree, then the package's control fields, maintainer scripts and
+# contents read back with dpkg-deb.
+# Usage: package.sh BUILD_DIR VERSION
+set -euo pipefail
+build=$1 version=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log" >&2; fail "cpack"; }
+deb=$(ls "$tmp"/out/prandix_*.deb)
+[ "$(basename "$deb")" = "prandix_${version}_$(dpkg --print-architecture).deb" ] || fail "file name $(basename "$deb")"
+dpkg-deb -I "$deb"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = prandix ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+# Shared libraries found by the scan, and what is loaded at run time: the driver plugin and the fonts.
+depends=$(field Depends)
+names=$(sed 's/, /\n/g' <<<"$depends" | sed 's/ .*//')
+for want in libqt6sql6-mysql fonts-liberation2 fonts-dejavu-core adduser libqt6widgets6 libqt6printsupport6 \
+            libqt6sql6 libcurl4 libc6 libstdc++6; do
+  grep -qxF "$want" <<<"$names" || fail "Depends lacks $want: $depends"
+done
+description=$(field Description)
+[ "$(head -n1 <<<"$description")" = "meal pre-order terminal for a company canteen" ] || fail "summary"
+[ "$(wc -l <<<"$description")" -ge 5 ] || fail "no long description"
+
+# The maintainer scripts make the account and folders, never a password or key.
+dpkg-deb -e "$deb" "$tmp/control"
+for s in postinst prerm postrm; do
+  [ -x "$tmp/control/$s" ] || fail "no $s"
+  sh -n "$tmp/control/$s" || fail "$s: syntax"
+done
+sed -e ':a' -e '/\\$/{N;s/\\\n//;ba}' "$tmp/control/postinst" | grep -qE 'adduser .*--system.* prandix$' \
+  || fail "postinst makes no system account prandix"
+if grep -v "^[[:space:]]*#" "$tmp/control/postinst" | grep -qiE "password|chpasswd|mkpasswd|openssl|pwgen|random|\.ini"; then fail "postinst makes something secret"; fi
+
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' | grep -v '/$' | sort >"$tmp/contents"
+cat "$tmp/contents"
+for want in usr/bin/prandix usr/bin/prandix-lists usr/bin/prandix-kiosk usr/share/prandix/schema.sql \
+            usr/share/prandix/prandix.ini.example usr/share/applications/prandix.desktop \
+            usr/lib/systemd/system/prandix-lists@.timer usr/lib/systemd/system/prandix-payroll@.service; do
+  grep -qx "$want" "$tmp/contents" || fail "package lacks /$want"
+done
+if grep -qE '(^|/)(tst_|bench_)|^etc/' "$tmp/contents"; then fail "package holds tests, benchmarks or files under /etc"; fi
+# The units name the packaged programs, whatever prefix the build tree had.
+dpkg-deb -x "$deb" "$tmp/x"
+grep -qx 'ExecStart=/usr/bin/prandix-lists --config /etc/prandix/%i.ini' \
+  "$tmp/x/usr/lib/systemd/system/prandix-lists@.service" || fail "packaged unit's ExecStart"
+# Stripped: a terminal gets the program, not its debugging data.
+file "$tmp/x/usr/bin/prandix" | grep -q ', stripped' || fail "prandix not stripped"
+echo "package $(basename "$deb"): ok"
