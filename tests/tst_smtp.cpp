@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -28,10 +29,10 @@ QByteArray randomBytes(int n)
 }
 
 // The error text of sending, empty when it went out.
-QString sendError(const MailSettings &settings, const QStringList &files = {})
+QString sendError(const MailSettings &settings, const QStringList &files = {}, int timeoutSeconds = 10)
 {
     SmtpSender sender(settings);
-    sender.setConnectTimeout(10);
+    sender.setConnectTimeout(timeoutSeconds);
     try {
         reportmail::send(sender, settings, QStringLiteral("Probe"), settings.serviceMailbox, files);
     } catch (const AppError &e) {
@@ -52,6 +53,7 @@ private slots:
     void refusals();
     void missingAttachmentIsNamed();
     void settingsMustNameServerAndSender();
+    void serverStallingAfterItsGreetingEndsTheSend();
     void mailSettingsFromTheSettingsFile();
 };
 
@@ -197,6 +199,28 @@ void tst_smtp::refusals()
     QVERIFY(!error.contains(QLatin1String("pa55-word")));
     QVERIFY(!error.contains(QLatin1String("wrong-secret")));
     QVERIFY(server.received().isEmpty());
+}
+
+void tst_smtp::serverStallingAfterItsGreetingEndsTheSend()
+{
+    // Greets, then never answers: the reports form must not wait for it forever.
+    QProcess stall;
+    stall.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import socket,time\n"
+                                "s=socket.socket(); s.bind(('127.0.0.1',0)); s.listen()\n"
+                                "print(s.getsockname()[1], flush=True)\n"
+                                "c,_=s.accept(); c.sendall(b'220 mail.test ESMTP\\r\\n'); time.sleep(30)\n")});
+    QVERIFY(stall.waitForReadyRead(10000));
+    SmtpTestServer server; // only for its settings: the CA and the account
+    MailSettings settings = server.settings();
+    settings.port = stall.readLine().trimmed().toInt();
+    QVERIFY(settings.port > 0);
+    const QString error = sendError(settings, {}, 2);
+    QVERIFY2(error.startsWith(QLatin1String("E-mailul nu a fost trimis")), qPrintable(error));
+    QVERIFY2(error.contains(QLatin1String("(libcurl 28)")), qPrintable(error));
+    stall.kill();
+    stall.waitForFinished();
 }
 
 void tst_smtp::missingAttachmentIsNamed()
