@@ -92,14 +92,19 @@ void tst_startup::formsAreLeftOnlyThroughTheirOwnControls()
     SystemClock clock;
     FormSet forms(db.programSettings(), Platform{&dialogs, &clock});
     QVERIFY(forms.create());
+    db.exec(QStringLiteral("UPDATE para SET dataazi=CURDATE(), datalastanulare=CURDATE() - INTERVAL 1 DAY"));
     for (QDialog *form : {static_cast<QDialog *>(forms.zicard()), static_cast<QDialog *>(forms.rapoarte()),
-                          static_cast<QDialog *>(forms.cant())}) {
+                          static_cast<QDialog *>(forms.cant()), static_cast<QDialog *>(forms.order())}) {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         // Alt+F4 or a window manager's close button arrive as a close request; Escape as a key.
         form->close();
         QTest::keyClick(form, Qt::Key_Escape);
         QTest::keyClick(form, Qt::Key_F4, Qt::AltModifier);
+        // A card presented again: its code and Enter land on whatever is in front.
+        QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : form, QStringLiteral("0004217731"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form, Qt::Key_Return);
+        QTest::keyClick(form, Qt::Key_Return);
         QVERIFY2(form->isVisible(), qPrintable(form->objectName()));
         form->accept(); // its own way out
         QVERIFY(!form->isVisible());
