@@ -96,18 +96,12 @@ void Tzi_email::buildLayout()
     Button2->setGeometry(629, 104, 155, 36);
     Button2->setFont(big);
     // The keys type into the field that has the focus; Enter there never presses OK.
-    for (QPushButton *b : {Button1, Button2}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
+    style::tapOnly({Button1, Button2});
 
     TouchKeyboard1 = new TouchKeyboard(this);
     TouchKeyboard1->setObjectName(QStringLiteral("TouchKeyboard1"));
     TouchKeyboard1->setGeometry(8, 152, 784, 296);
-    TouchKeyboard1->setStyleSheet(QStringLiteral(
-        "#TouchKeyboard1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #808080, stop:1 #c0c0c0); }"));
-    TouchKeyboard1->setAttribute(Qt::WA_StyledBackground);
+    TouchKeyboard1->setGreyGradient();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -55,18 +55,12 @@ Tcant::Tcant(LoginContext &context, const Settings &, const Platform &platform, 
     Button2->setGeometry(726, 96, 155, 22);
 
     // No default button: Enter never closes the dialog.
-    for (QPushButton *b : {Button1, Button2}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
+    style::tapOnly({Button1, Button2});
 
     edi = new TouchKeyboard(this);
     edi->setObjectName(QStringLiteral("edi"));
     edi->setGeometry(16, 128, 865, 257);
-    edi->setStyleSheet(QStringLiteral(
-        "#edi { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #808080, stop:1 #c0c0c0); }"));
-    edi->setAttribute(Qt::WA_StyledBackground);
+    edi->setGreyGradient();
 
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace style {
 
@@ -28,6 +29,15 @@ void setFill(QWidget *widget, const QColor &colour)
     p.setColor(QPalette::Window, colour);
     widget->setPalette(p);
     widget->setAutoFillBackground(true);
+}
+
+void tapOnly(std::initializer_list<QPushButton *> buttons)
+{
+    for (QPushButton *b : buttons) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
 }
 
 } // namespace style

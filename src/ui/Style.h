@@ -2,7 +2,10 @@
 
 #include <QColor>
 
+#include <initializer_list>
+
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 // Colours of single widgets, as the forms set them by hand.
@@ -14,5 +17,8 @@ void setInk(QWidget *widget, const QColor &colour);
 void setBase(QLineEdit *edit, const QColor &colour, const QColor &text = Qt::black);
 // Background of a label or panel.
 void setFill(QWidget *widget, const QColor &colour);
+// Buttons pressed only by a tap: never the focus, never the default, so the Enter of the touch
+// keyboard or of a card reader stays with the field that has the focus.
+void tapOnly(std::initializer_list<QPushButton *> buttons);
 
 } // namespace style

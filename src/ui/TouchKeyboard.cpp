@@ -121,6 +121,14 @@ QPushButton *TouchKeyboard::key(const QString &text) const
     return nullptr;
 }
 
+void TouchKeyboard::setGreyGradient()
+{
+    setStyleSheet(QStringLiteral("#%1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #808080, "
+                                 "stop:1 #c0c0c0); }")
+                      .arg(objectName()));
+    setAttribute(Qt::WA_StyledBackground);
+}
+
 void TouchKeyboard::press(const Key &key)
 {
     if (key.normal == kShift) {

@@ -18,6 +18,8 @@ public:
     // The key that now types TEXT (a character), or the key named TEXT ("Enter", "Shift", "Caps",
     // "Space", "<-"), for tests.
     QPushButton *key(const QString &text) const;
+    // The grey-to-silver background of the dialogs' keyboards.
+    void setGreyGradient();
 
 private:
     struct Key {
