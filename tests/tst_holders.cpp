@@ -310,6 +310,9 @@ void tst_holders::blockAlwaysFitsOrSaysSo()
     rig.fill(QString(200, QLatin1Char('N')), QString(100, QLatin1Char('7')), QString(100, QLatin1Char('u')),
              QString(100, QLatin1Char('p')));
     rig.form->Button5Click();
+    // A limit that falls inside an emoji keeps no half of it (it would be stored as "?").
+    rig.form->Edit4->setText(QString(31, QLatin1Char('m')) + QString::fromUtf8("\xF0\x9F\x98\x80"));
+    QCOMPARE(rig.form->Edit4->text(), QString(31, QLatin1Char('m')));
     rig.select(QString(118, QLatin1Char('N')));
     rig.form->Button3->click();
     QCOMPARE(db.value(QStringLiteral("SELECT CONCAT_WS(BINARY '|',LENGTH(nume),LENGTH(cod2),LENGTH(snume),LENGTH(spass),"

@@ -151,6 +151,7 @@ void Thr::buildPanel()
         e->setMaxLength(kCodeColumn - kBlockPrefix);
     Edit4->setMaxLength(32);
     Edit5->setMaxLength(160);
+    style::keepWholeCharacters({Edit2, Edit3, Edit4, Edit5, Edit6, Edit7});
     CheckBox1 = new QCheckBox(QStringLiteral("arata"), GroupBox1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     style::setInk(CheckBox1, Qt::white);

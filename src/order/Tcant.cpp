@@ -38,6 +38,7 @@ Tcant::Tcant(LoginContext &context, const Settings &, const Platform &platform, 
     Edit2->setGeometry(110, 68, 449, 36);
     Edit2->setFont(big);
     Edit2->setMaxLength(255); // as long as the order line's remark column
+    style::keepWholeCharacters({Edit2});
 
     for (QLineEdit *e : {Edit1, Edit2})
         style::setBase(e, QColor(0, 255, 0));

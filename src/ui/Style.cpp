@@ -40,4 +40,14 @@ void tapOnly(std::initializer_list<QPushButton *> buttons)
     }
 }
 
+void keepWholeCharacters(std::initializer_list<QLineEdit *> edits)
+{
+    for (QLineEdit *edit : edits) {
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString &text) {
+            if (!text.isEmpty() && text.back().isHighSurrogate())
+                edit->setText(text.left(text.size() - 1));
+        });
+    }
+}
+
 } // namespace style

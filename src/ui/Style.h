@@ -20,5 +20,8 @@ void setFill(QWidget *widget, const QColor &colour);
 // Buttons pressed only by a tap: never the focus, never the default, so the Enter of the touch
 // keyboard or of a card reader stays with the field that has the focus.
 void tapOnly(std::initializer_list<QPushButton *> buttons);
+// A field's length limit never keeps half of a character (an emoji is two UTF-16 units): the half
+// would be stored as "?".
+void keepWholeCharacters(std::initializer_list<QLineEdit *> edits);
 
 } // namespace style
