@@ -25,5 +25,10 @@ private:
 // A change whose connection broke after it may have reached the server: it may have been saved.
 class ChangeUncertain : public AppError {
 public:
-    using AppError::AppError;
+    ChangeUncertain(const QString &text, const QString &detail) : AppError(text), m_detail(detail) {}
+    // The driver's text of the break.
+    QString detail() const { return m_detail; }
+
+private:
+    QString m_detail;
 };

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QSqlError>
 #include <QStringList>
+#include <QThread>
 
 namespace {
 
@@ -51,6 +52,7 @@ OrderConnection::OrderConnection(const QString &name, const DbSettings &settings
     m_db.setDatabaseName(settings.database);
     m_db.setUserName(settings.user);
     m_db.setPassword(settings.password);
+    m_timeoutSeconds = settings.timeoutSeconds;
     m_db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
                                .arg(settings.timeoutSeconds));
 }
@@ -86,7 +88,48 @@ void OrderConnection::open()
         throw AppError(text);
     }
     checkClientLibrary();
+    learnServerSide();
+    endUnsettled();
     m_lastUse.start();
+}
+
+void OrderConnection::learnServerSide()
+{
+    QSqlQuery self(m_db);
+    if (self.exec(QStringLiteral("SELECT ID, HOST FROM information_schema.PROCESSLIST WHERE ID=CONNECTION_ID()"))
+        && self.next()) {
+        m_serverThread = self.value(0).toLongLong();
+        m_serverPeer = self.value(1).toString();
+    } else {
+        m_serverThread = 0;
+        m_serverPeer.clear();
+    }
+}
+
+void OrderConnection::endUnsettled()
+{
+    if (m_unsettledThread == 0)
+        return;
+    // Thread ids start again from 1 when the server restarts: the client address tells the old
+    // connection from a newer one that got its number.
+    const QString find = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=%1 AND HOST=?")
+                             .arg(m_unsettledThread);
+    const auto stillThere = [&] {
+        QSqlQuery q(m_db);
+        q.prepare(find);
+        q.addBindValue(m_unsettledPeer);
+        return q.exec() && q.next() && q.value(0).toInt() > 0;
+    };
+    if (stillThere()) {
+        QSqlQuery kill(m_db);
+        kill.exec(QStringLiteral("KILL CONNECTION %1").arg(m_unsettledThread));
+        QElapsedTimer waited;
+        waited.start();
+        while (stillThere() && waited.elapsed() < m_timeoutSeconds * 1000)
+            QThread::msleep(20);
+    }
+    m_unsettledThread = 0;
+    m_unsettledPeer.clear();
 }
 
 void OrderConnection::checkClientLibrary()
@@ -282,7 +325,8 @@ int OrderConnection::change(const QString &sql, const Binder &bind)
         if (outcome == Outcome::GoneUnsent || m_inTransaction)
             throw AppError(error);
         // Not sent again: the server may have carried it out before the connection broke.
-        throw ChangeUncertain(changeMayBeLost(error));
+        markUnsettled();
+        throw ChangeUncertain(changeMayBeLost(error), error);
     }
     const int changed = query->numRowsAffected();
     m_lastInsertId = query->lastInsertId().toLongLong();
@@ -329,8 +373,9 @@ void OrderConnection::commit()
     const QSqlError failure = m_db.lastError();
     if (isGone(failure)) {
         // The commit may have reached the server before the connection broke.
+        markUnsettled();
         close();
-        throw ChangeUncertain(changeMayBeLost(describe(failure)));
+        throw ChangeUncertain(changeMayBeLost(describe(failure)), describe(failure));
     }
     rollback();
     throw AppError(describe(failure), failure.nativeErrorCode());

@@ -78,6 +78,13 @@ private:
     static bool isGone(const QSqlError &error);
     static bool failedAtReset(const QSqlError &error);
     void checkClientLibrary();
+    void learnServerSide();
+    void endUnsettled();
+    void markUnsettled()
+    {
+        m_unsettledThread = m_serverThread;
+        m_unsettledPeer = m_serverPeer;
+    }
 
 public:
     // The error of a change whose connection broke after it may have reached the server.
@@ -95,6 +102,14 @@ private:
     qint64 m_lastInsertId = 0;
     bool m_inTransaction = false;
     QString m_errorCode; // the server's error number of the last failed statement
+    // This connection's thread on the server and the client address it saw ("127.0.0.1:51234").
+    qint64 m_serverThread = 0;
+    QString m_serverPeer;
+    // The server thread of a connection that broke while a change was under way: it may still be
+    // running the change, so it is ended before this connection reads anything again.
+    qint64 m_unsettledThread = 0;
+    QString m_unsettledPeer;
+    int m_timeoutSeconds = 30;
 };
 
 // Changes that belong together on one connection: kept by commit(), undone when the object ends

@@ -14,9 +14,11 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -31,6 +33,11 @@ const QString kWeekendRefusal = QStringLiteral("Nu se pot comanda Sambata/Dumini
 const QString kBadQuantity = QStringLiteral(
     "Cantitate gresita: scrieti un numar intreg mai mare decat 0.\n"
     "Wrong quantity: please type a whole number greater than 0.");
+const QString kSaveUnknown = QStringLiteral(
+    "Legatura cu serverul s-a intrerupt in timpul salvarii. Lista comenzilor arata daca s-a salvat imediat ce "
+    "serverul raspunde: uitati-va in lista inainte sa atingeti din nou.\n"
+    "The connection to the server broke while saving. The list of orders shows whether it was saved as soon as "
+    "the server answers: look at the list before you tap again.");
 
 const QColor kSilver(192, 192, 192);
 const QColor kLime(0, 255, 0);
@@ -657,7 +664,17 @@ void Torder::addDish(int g, int index)
         return;
     const Dish dish = m_dishes[g].at(index);
     const QDate day = order::parseDateText(Label6->text());
+    // The lines known before the change tell a new line apart, should the answer not arrive.
+    if (m_refreshTimer->isActive())
+        retryRefresh();
+    QSet<int> known;
+    for (const Line &line : std::as_const(m_lines))
+        known.insert(line.rowId);
+    const auto added = [&] {
+        return std::any_of(m_lines.cbegin(), m_lines.cend(), [&](const Line &l) { return !known.contains(l.rowId); });
+    };
     int quantity = 1;
+    bool shown = false;
     if (m_ctx.quantityChoice == QLatin1String("D") && kGrids[g].asksQuantity) {
         m_ctx.lineRemark.clear();
         m_ctx.lineQuantity = QStringLiteral("1");
@@ -673,7 +690,7 @@ void Torder::addDish(int g, int index)
             return;
         }
         quantity = *typed;
-        saveChange([&] {
+        shown = saveChange([&] {
             m_db->exec(sql::insertWithQuantity, {{"data", day},
                                                  {"ridadr", m_ctx.holderId},
                                                  {"codart", dish.codart},
@@ -682,43 +699,58 @@ void Torder::addDish(int g, int index)
                                                  {"pret", dish.pret},
                                                  {"cant", quantity},
                                                  {"remark", m_ctx.lineRemark}});
-        });
+        }, added);
     } else {
-        saveChange([&] {
+        shown = saveChange([&] {
             m_db->exec(sql::insertPlain, {{"data", day},
                                           {"ridadr", m_ctx.holderId},
                                           {"codart", dish.codart},
                                           {"denu", dish.denu},
                                           {"gest", 2},
                                           {"pret", dish.pret}});
-        });
+        }, added);
     }
-    const Line added{int(m_db->lastInsertId()), dish.pret, double(quantity)};
+    if (shown)
+        return;
+    const Line line{int(m_db->lastInsertId()), dish.pret, double(quantity)};
     refreshAfterChange([&] {
-        m_lines.append(added);
+        m_lines.append(line);
         const int row = DBGrid1->rowCount();
         DBGrid1->setRowCount(row + 1);
         const QLocale locale;
         DBGrid1->setItem(row, 0, new QTableWidgetItem(dish.denu));
-        DBGrid1->setItem(row, 1, new QTableWidgetItem(locale.toString(added.pret, 'f', 2)));
-        DBGrid1->setItem(row, 2, new QTableWidgetItem(locale.toString(added.cant)));
+        DBGrid1->setItem(row, 1, new QTableWidgetItem(locale.toString(line.pret, 'f', 2)));
+        DBGrid1->setItem(row, 2, new QTableWidgetItem(locale.toString(line.cant)));
         DBGrid1->setRowHeight(row, kLineRowHeight);
     });
 }
 
-void Torder::saveChange(const std::function<void()> &change)
+bool Torder::saveChange(const std::function<void()> &change, const std::function<bool()> &saved)
 {
     try {
         change();
-    } catch (const ChangeUncertain &) {
-        // The lines read back show the holder whether it was saved.
+        return false;
+    } catch (const ChangeUncertain &e) {
+        // The broken connection's work is ended on the server before the lines are read again, so
+        // what they show is final: saved, or not saved and the holder taps again.
         try {
             reloadLines();
+        } catch (const AppError &) {
+            showDayAmounts();
+            m_refreshTimer->start();
+            throw AppError(kSaveUnknown + HolderDialogs::detailMark() + e.detail());
+        }
+        const bool isSaved = saved();
+        try {
             zitotzi();
         } catch (const AppError &) {
+            showDayAmounts();
             m_refreshTimer->start();
         }
-        throw;
+        if (!isSaved)
+            throw AppError(HolderDialogs::notSaved(e.detail()));
+        restartTimer();
+        return true;
     } catch (const AppError &e) {
         throw AppError(HolderDialogs::notSaved(e.text()));
     }
@@ -762,7 +794,11 @@ void Torder::Button7Click()
 {
     const int row = DBGrid1->currentRow();
     const int rid = row >= 0 && row < m_lines.size() ? m_lines.at(row).rowId : 0;
-    saveChange([&] { m_db->exec(sql::deleteLine, {{"rid", rid}}); });
+    const auto gone = [&] {
+        return std::none_of(m_lines.cbegin(), m_lines.cend(), [&](const Line &l) { return l.rowId == rid; });
+    };
+    if (saveChange([&] { m_db->exec(sql::deleteLine, {{"rid", rid}}); }, gone))
+        return;
     refreshAfterChange([&] {
         if (row >= 0 && row < m_lines.size()) {
             m_lines.removeAt(row);

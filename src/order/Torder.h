@@ -144,8 +144,10 @@ private:
     void loadGrid(int grid);
     void closeGrids(int first, int last);
     void reloadLines();
-    // Runs a change of the holder's lines; an error says whether it was saved.
-    void saveChange(const std::function<void()> &change);
+    // Runs a change of the holder's lines. When the connection broke after the change left, the
+    // lines read back decide: SAVED finds the change in them. Returns true when the lines were read
+    // that way (and it was saved); throws an error that tells the holder whether to tap again.
+    bool saveChange(const std::function<void()> &change, const std::function<bool()> &saved);
     // Reads the lines back after a saved change; when that fails, SHOWKNOWN shows the change as
     // it is known and the lines are read again as soon as the server answers.
     void refreshAfterChange(const std::function<void()> &showKnown);

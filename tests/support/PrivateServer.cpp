@@ -55,6 +55,11 @@ bool PrivateServer::start()
 {
     const QString data = m_dir.filePath(QStringLiteral("data"));
     const QString socket = m_dir.filePath(QStringLiteral("s.sock"));
+    // A server killed from elsewhere is collected before its successor starts.
+    if (m_server.state() != QProcess::NotRunning && !m_server.waitForFinished(10000)) {
+        m_error = QStringLiteral("the private MariaDB server still runs");
+        return false;
+    }
     if (!m_initialised) {
         if (!run(QStringLiteral("mariadb-install-db"),
                  QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data} + rootUser()
@@ -105,6 +110,14 @@ void PrivateServer::stop()
         m_server.kill();
         m_server.waitForFinished();
     }
+}
+
+void PrivateServer::crash()
+{
+    if (m_server.state() == QProcess::NotRunning)
+        return;
+    m_server.kill();
+    m_server.waitForFinished();
 }
 
 DbSettings PrivateServer::settings() const

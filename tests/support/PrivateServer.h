@@ -15,6 +15,11 @@ public:
     // Initialises the data folder and starts the server; false (with the reason in error()) when it cannot.
     bool start();
     void stop();
+    // Ends the server as a crash would (SIGKILL): no clean shutdown, the server recovers on the next start.
+    void crash();
+    // The server's process id, for a fault that kills it from another thread.
+    qint64 pid() const { return m_server.processId(); }
+    int port() const { return m_port; }
     QString error() const { return m_error; }
     // An account with every right, and the database DB, reachable over 127.0.0.1.
     DbSettings settings() const;

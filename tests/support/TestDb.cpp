@@ -28,7 +28,17 @@ TestDb::TestDb(const QString &name) : TestDb(name, QStringLiteral(PRANDIX_SCHEMA
 
 TestDb::TestDb(const QString &name, const QString &schemaFile)
 {
-    m_settings = server();
+    create(server(), name, schemaFile);
+}
+
+TestDb::TestDb(const QString &name, const DbSettings &server)
+{
+    create(server, name, QStringLiteral(PRANDIX_SCHEMA_FILE));
+}
+
+void TestDb::create(const DbSettings &server, const QString &name, const QString &schemaFile)
+{
+    m_settings = server;
     m_settings.database = QStringLiteral("t_%1_%2").arg(name).arg(QCoreApplication::applicationPid());
     m_connection = QStringLiteral("testdb-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connection);
@@ -43,6 +53,7 @@ TestDb::TestDb(const QString &name, const QString &schemaFile)
         || !q.exec(QStringLiteral("CREATE DATABASE `%1`").arg(m_settings.database))
         || !q.exec(QStringLiteral("USE `%1`").arg(m_settings.database)))
         qFatal("cannot create the test database: %s", qPrintable(q.lastError().text()));
+    db.setDatabaseName(m_settings.database); // for a later reconnect()
     schema::applyFile(db, schemaFile);
 }
 
@@ -62,6 +73,14 @@ Settings TestDb::programSettings() const
     Settings s = Settings::defaults();
     s.orderDb = m_settings;
     return s;
+}
+
+void TestDb::reconnect() const
+{
+    QSqlDatabase db = admin();
+    db.close();
+    if (!db.open())
+        QFAIL(qPrintable(db.lastError().text()));
 }
 
 QSqlDatabase TestDb::admin() const

@@ -14,6 +14,8 @@ public:
     explicit TestDb(const QString &name);
     // The same with the tables of another schema file (another system's database).
     TestDb(const QString &name, const QString &schemaFile);
+    // The order database on another server (a test's own, which it may stop and start).
+    TestDb(const QString &name, const DbSettings &server);
     ~TestDb();
 
     // Connection settings that address this database.
@@ -29,11 +31,15 @@ public:
                   const QString &extraColumns = QString(), const QString &extraValues = QString()) const;
     // The administrative connection (a server account that may create databases).
     QSqlDatabase admin() const;
+    // Opens the administrative connection again (after its server was restarted).
+    void reconnect() const;
 
     // The server settings without a database.
     static DbSettings server();
 
 private:
+    void create(const DbSettings &server, const QString &name, const QString &schemaFile);
+
     DbSettings m_settings;
     QString m_connection;
 };

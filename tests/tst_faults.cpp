@@ -1,0 +1,441 @@
+// Faults between the program and its servers, driven through the real forms: a connection broken at
+// each statement of a tap by a proxy of ours, the server killed and started again before and during
+// a tap, during the daily lists and during the payroll export, and a working folder that is full
+// or read-only. Each case checks what the person is told and that nothing is lost or doubled.
+#include "order/Torder.h"
+#include "reports/Trapoarte.h"
+#include "support/FaultProxy.h"
+#include "support/PrivateServer.h"
+#include "support/ReportRecorders.h"
+#include "support/Scripted.h"
+#include "support/TestDb.h"
+#include "ui/TileGrid.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <thread>
+
+namespace {
+
+const QDate kDay(2026, 12, 2); // a Wednesday
+const QString kNotSaved = QStringLiteral("Comanda NU a fost salvata.");
+const QString kUnknown = QStringLiteral("Legatura cu serverul s-a intrerupt in timpul salvarii.");
+
+// One holder, one day of offer and that day open.
+void seed(const TestDb &db)
+{
+    db.exec(QStringLiteral("INSERT INTO cards (row_id,nume,marca,firma,snume,spass) VALUES (1,'Pop Ana','101','Vesta','ana','x')"));
+    db.exec(QStringLiteral("INSERT INTO pozoferta (data,grupa,codart,denu,denu2,pret) VALUES "
+                           "('2026-12-02','F2','M1','Snitel','Schnitzel',12.00)"));
+    db.exec(QStringLiteral("UPDATE para SET dataazi='2026-11-30', datalastanulare='2026-12-01'"));
+}
+
+// The order form of holder 1, its connection through the proxy (1 s read timeout).
+struct TapRig {
+    TestDb &db;
+    FaultProxy proxy;
+    LoginContext ctx;
+    ScriptedDialogs dialogs;
+    SystemClock clock;
+    Settings settings;
+    std::unique_ptr<Torder> form;
+
+    TapRig(TestDb &database, int serverPort) : db(database), proxy(serverPort)
+    {
+        settings = db.programSettings();
+        settings.orderDb.port = proxy.port();
+        settings.orderDb.timeoutSeconds = 1;
+        ctx.serverHost = settings.orderDb.host;
+        ctx.databaseName = settings.orderDb.database;
+        ctx.siteCode = QStringLiteral("vesta1");
+        ctx.holderId = 1;
+        ctx.holderName = QStringLiteral("Pop Ana");
+        ctx.subsidyFlag = QStringLiteral("D");
+        ctx.quantityChoice = QStringLiteral("N");
+        form = std::make_unique<Torder>(ctx, settings, Platform{&dialogs, &clock});
+        form->FormCreate();
+        form->show();
+        form->FormShow();
+        form->FormActivate();
+        form->selectDay(3);
+    }
+    void tap() { emit form->grids[2]->tileClicked(0); }
+    int stored() const { return db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder WHERE sters='N'")).toInt(); }
+};
+
+// A tap that met a fault: the line is stored once and shown, or not stored and the holder told to
+// tap again (or, with the server away, told to look at the list); the list then shows the truth.
+void checkTap(TapRig &rig, int before, const QString &where, bool serverAway = false)
+{
+    const int after = rig.stored();
+    const QStringList errors = rig.dialogs.texts(QStringLiteral("error"));
+    const QString seen = where + QStringLiteral(": stored %1 -> %2, boxes: ").arg(before).arg(after)
+                         + errors.join(QStringLiteral(" | "));
+    QVERIFY2(after == before || after == before + 1, qPrintable(seen));
+    if (after == before + 1) {
+        QVERIFY2(errors.isEmpty() || (serverAway && errors.first().startsWith(kUnknown)), qPrintable(seen));
+    } else {
+        QVERIFY2(errors.size() == 1, qPrintable(seen));
+        QVERIFY2(errors.first().startsWith(kNotSaved) || (serverAway && errors.first().startsWith(kUnknown)),
+                 qPrintable(seen));
+        QVERIFY2(errors.first().contains(QLatin1String("Detaliu / detail: ")), qPrintable(seen));
+    }
+}
+
+// The list shows what is stored, and the next tap is saved, within 5 s.
+void checkRecovered(TapRig &rig, const QString &where)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(rig.form->DBGrid1->rowCount(), rig.stored(), 5000);
+    rig.dialogs.shown.clear();
+    const int before = rig.stored();
+    QElapsedTimer t;
+    t.start();
+    while (rig.stored() == before && t.elapsed() < 5000) {
+        rig.dialogs.shown.clear();
+        rig.tap();
+        if (rig.stored() == before)
+            QTest::qWait(200);
+    }
+    QVERIFY2(rig.stored() == before + 1, qPrintable(where + QStringLiteral(": the next tap was not saved within 5 s")));
+    QVERIFY2(rig.dialogs.texts(QStringLiteral("error")).isEmpty(), qPrintable(where));
+    QCOMPARE(rig.form->DBGrid1->rowCount(), rig.stored());
+}
+
+// How many commands a tap sends once its statements are prepared.
+int commandsOfATap(TapRig &rig)
+{
+    rig.tap();
+    rig.proxy.count();
+    rig.tap();
+    return rig.proxy.commands();
+}
+
+bool mountTmpfs(const QString &dir, const QString &options, QString &why)
+{
+    QProcess p;
+    p.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
+                                      QStringLiteral("tmpfs"), dir});
+    if (!p.waitForFinished(10000) || p.exitCode() != 0) {
+        why = QStringLiteral("cannot mount a small tmpfs here (needs root): ") + QString::fromLocal8Bit(p.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+void unmount(const QString &dir)
+{
+    QProcess::execute(QStringLiteral("umount"), {dir});
+}
+
+// Fills the file system of DIR to the last byte.
+void fill(const QString &dir)
+{
+    QFile filler(QDir(dir).filePath(QStringLiteral("filler")));
+    filler.open(QIODevice::WriteOnly);
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    const QByteArray byte(1, 'x');
+    while (filler.write(byte) == 1 && filler.flush()) {
+    }
+}
+
+// Every file in DIR is whole: a PDF ends with its trailer, a CSV with its line end.
+QString halfWritten(const QString &dir)
+{
+    QStringList bad;
+    for (const QFileInfo &f : QDir(dir).entryInfoList(QDir::Files)) {
+        if (f.fileName() == QLatin1String("filler"))
+            continue;
+        QFile file(f.filePath());
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        const bool whole = f.suffix() == QLatin1String("pdf") ? bytes.trimmed().endsWith("%%EOF")
+                          : f.suffix() == QLatin1String("csv") ? bytes.endsWith("\r\n")
+                                                                : false;
+        if (!whole)
+            bad << f.fileName();
+    }
+    return bad.join(QLatin1Char(' '));
+}
+
+// The reports form with a day of orders, mail recorded.
+struct ReportsRig {
+    LoginContext ctx;
+    Settings settings;
+    ScriptedDialogs dialogs;
+    FixedClock clock;
+    RecordingOutput output;
+    RecordingMailSender mail;
+    QTemporaryDir work;
+    std::unique_ptr<Trapoarte> form;
+
+    ReportsRig(const TestDb &db, int port) : clock(QDateTime(QDate(2026, 12, 1), QTime(11, 0)))
+    {
+        settings = db.programSettings();
+        settings.orderDb.port = port;
+        settings.orderDb.timeoutSeconds = 2;
+        settings.workDir = work.filePath(QStringLiteral("prandix"));
+        QDir().mkpath(settings.workDir);
+        settings.mail.from = QStringLiteral("no-reply@canteen.test");
+        settings.mail.distributionList = QStringLiteral("orders@caterer.test");
+        settings.listsMailTheRest = false;
+        ctx.serverHost = settings.orderDb.host;
+        ctx.databaseName = settings.orderDb.database;
+        ctx.siteCode = settings.siteCode;
+        ctx.operatorName = QStringLiteral("quesk");
+        form = std::make_unique<Trapoarte>(ctx, settings, Platform{&dialogs, &clock});
+        form->setMailSender(&mail);
+        form->setReportOutput(&output);
+        form->FormCreate();
+        form->show();
+        form->dt1->setDate(kDay);
+        form->DateTimePicker3->setDate(kDay.addDays(-2));
+        form->DateTimePicker4->setDate(kDay.addDays(2));
+        form->CheckBox9->setChecked(true);
+    }
+    QString dir() const { return settings.workDir; }
+    bool done() const
+    {
+        const QStringList told = dialogs.texts(QStringLiteral("information"));
+        return std::any_of(told.cbegin(), told.cend(),
+                           [](const QString &t) { return t.startsWith(QLatin1String("Gata !")); });
+    }
+};
+
+void addOrders(const TestDb &db)
+{
+    db.exec(QStringLiteral("INSERT INTO cards (row_id,nume,marca,firma,snume,spass) VALUES "
+                           "(2,'Barbu Ion','102','Vesta','ion','x'),(3,'Coman Dan','103','Delmar','dan','x')"));
+    db.exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,codart,denu,pret,cant,sters) VALUES "
+                           "('2026-12-02',1,'M1','Snitel',12,1,'N'),('2026-12-02',2,'M1','Snitel',12,2,'N'),"
+                           "('2026-12-02',3,'S1','Ciorba',6.5,1,'N'),('2026-12-01',3,'S1','Ciorba',6.5,1,'N')"));
+}
+
+} // namespace
+
+class tst_faults : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void connectionBrokenAtEachStatementOfATap_data();
+    void connectionBrokenAtEachStatementOfATap();
+    void serverKilledBeforeATap();
+    void serverKilledDuringATap();
+    void serverKilledDuringTheListsAndTheExport_data();
+    void serverKilledDuringTheListsAndTheExport();
+    void workingFolderFullOrReadOnly_data();
+    void workingFolderFullOrReadOnly();
+};
+
+void tst_faults::connectionBrokenAtEachStatementOfATap_data()
+{
+    QTest::addColumn<int>("faultNumber");
+    QTest::newRow("cut before the statement") << int(FaultProxy::Fault::CutBefore);
+    QTest::newRow("cut after the statement") << int(FaultProxy::Fault::CutAfter);
+    QTest::newRow("stalled past the read timeout") << int(FaultProxy::Fault::Stall);
+    QTest::newRow("reset after the statement") << int(FaultProxy::Fault::Reset);
+}
+
+void tst_faults::connectionBrokenAtEachStatementOfATap()
+{
+    QFETCH(int, faultNumber);
+    const auto fault = FaultProxy::Fault(faultNumber);
+    TestDb db(QStringLiteral("faults_tap"));
+    seed(db);
+    TapRig rig(db, TestDb::server().port);
+    rig.proxy.setStallMs(2500);
+    const int commands = commandsOfATap(rig);
+    QVERIFY2(commands >= 4, qPrintable(QString::number(commands)));
+    for (int at = 0; at < commands; ++at) {
+        const QString where = QStringLiteral("%1 at command %2 of %3").arg(QLatin1String(QTest::currentDataTag())).arg(at).arg(commands);
+        rig.dialogs.shown.clear();
+        const int before = rig.stored();
+        rig.proxy.arm(fault, at);
+        rig.tap();
+        QVERIFY2(rig.proxy.fired(), qPrintable(where));
+        checkTap(rig, before, where);
+        checkRecovered(rig, where);
+    }
+}
+
+void tst_faults::serverKilledBeforeATap()
+{
+    PrivateServer server;
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    TestDb db(QStringLiteral("faults_before"), server.settings());
+    seed(db);
+    TapRig rig(db, server.port());
+    rig.tap();
+    QCOMPARE(rig.stored(), 1);
+
+    // Killed and back before the tap: the tap is saved as usual.
+    server.crash();
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    db.reconnect();
+    rig.dialogs.shown.clear();
+    rig.tap();
+    QCOMPARE(rig.stored(), 2);
+    QVERIFY(rig.dialogs.shown.isEmpty());
+    QCOMPARE(rig.form->DBGrid1->rowCount(), 2);
+
+    // Killed and still away: not saved, tap again; saved once the server is back.
+    server.crash();
+    rig.dialogs.shown.clear();
+    rig.tap();
+    const QStringList errors = rig.dialogs.texts(QStringLiteral("error"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(kNotSaved), qPrintable(errors.first()));
+    QVERIFY2(!errors.first().startsWith(QLatin1String("QMYSQL")), qPrintable(errors.first()));
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    db.reconnect();
+    QCOMPARE(rig.stored(), 2);
+    checkRecovered(rig, QStringLiteral("server back"));
+}
+
+void tst_faults::serverKilledDuringATap()
+{
+    PrivateServer server;
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    TestDb db(QStringLiteral("faults_during"), server.settings());
+    seed(db);
+    TapRig rig(db, server.port());
+    const int commands = commandsOfATap(rig);
+    for (int at = 0; at < commands; ++at) {
+        const QString where = QStringLiteral("killed at command %1 of %2").arg(at).arg(commands);
+        rig.dialogs.shown.clear();
+        const int before = rig.stored();
+        const qint64 pid = server.pid();
+        rig.proxy.arm(FaultProxy::Fault::Hook, at, [pid] {
+            ::kill(pid_t(pid), SIGKILL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+        rig.tap();
+        QVERIFY2(rig.proxy.fired(), qPrintable(where));
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        db.reconnect();
+        checkTap(rig, before, where, true);
+        checkRecovered(rig, where);
+    }
+}
+
+void tst_faults::serverKilledDuringTheListsAndTheExport_data()
+{
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<int>("share"); // where the kill falls, in % of the job's commands
+    for (const char *job : {"lists", "export"}) {
+        for (int share : {10, 50, 90})
+            QTest::addRow("%s, at %d%%", job, share) << QString::fromLatin1(job) << share;
+    }
+}
+
+void tst_faults::serverKilledDuringTheListsAndTheExport()
+{
+    QFETCH(QString, job);
+    QFETCH(int, share);
+    PrivateServer server;
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    TestDb db(QStringLiteral("faults_jobs"), server.settings());
+    seed(db);
+    addOrders(db);
+    FaultProxy proxy(server.port());
+    ReportsRig rig(db, proxy.port());
+    QPushButton *button = job == QLatin1String("lists") ? rig.form->Button10 : rig.form->Button16;
+    const QStringList files = job == QLatin1String("lists")
+                                  ? QStringList{QStringLiteral("total.pdf"), QStringLiteral("total_pefirme.pdf"), QStringLiteral("cinece.pdf")}
+                                  : QStringList{QStringLiteral("hr_cinecandce.csv"), QStringLiteral("hr_totalompezi.csv"),
+                                                QStringLiteral("hr_totalpeom.csv")};
+
+    // A clean run first: its commands, and files that a failed run must not leave half-replaced.
+    proxy.count();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY2(rig.done(), qPrintable(rig.dialogs.texts(QStringLiteral("error")).join(QLatin1Char('\n'))));
+    const int commands = proxy.commands();
+    QVERIFY(commands > 3);
+    rig.dialogs.shown.clear();
+    rig.mail.sent.clear();
+
+    const qint64 pid = server.pid();
+    proxy.arm(FaultProxy::Fault::Hook, commands * share / 100, [pid] {
+        ::kill(pid_t(pid), SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(proxy.fired());
+    const QStringList errors = rig.dialogs.texts(QStringLiteral("error"));
+    QVERIFY2(errors.size() == 1, qPrintable(errors.join(QLatin1Char('\n'))));
+    QVERIFY(!rig.done());
+    QVERIFY(rig.mail.sent.isEmpty());
+    QCOMPARE(halfWritten(rig.dir()), QString());
+
+    // Back: the same button works without restarting anything.
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    rig.dialogs.shown.clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY2(rig.done(), qPrintable(rig.dialogs.texts(QStringLiteral("error")).join(QLatin1Char('\n'))));
+    QCOMPARE(rig.mail.sent.size(), 1);
+    for (const QString &f : files)
+        QVERIFY2(QFile::exists(QDir(rig.dir()).filePath(f)), qPrintable(f));
+    QCOMPARE(halfWritten(rig.dir()), QString());
+}
+
+void tst_faults::workingFolderFullOrReadOnly_data()
+{
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<bool>("full");
+    for (const char *job : {"lists", "export"}) {
+        QTest::addRow("%s, folder full", job) << QString::fromLatin1(job) << true;
+        QTest::addRow("%s, folder read-only", job) << QString::fromLatin1(job) << false;
+    }
+}
+
+void tst_faults::workingFolderFullOrReadOnly()
+{
+    QFETCH(QString, job);
+    QFETCH(bool, full);
+    TestDb db(QStringLiteral("faults_folder"));
+    seed(db);
+    addOrders(db);
+    ReportsRig rig(db, db.settings().port);
+    QString why;
+    if (!mountTmpfs(rig.dir(), full ? QStringLiteral("size=256k") : QStringLiteral("ro,size=256k"), why))
+        QSKIP(qPrintable(why));
+    const auto unmountLater = qScopeGuard([&] { unmount(rig.dir()); });
+    if (full)
+        fill(rig.dir());
+    QPushButton *button = job == QLatin1String("lists") ? rig.form->Button10 : rig.form->Button16;
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    const QStringList errors = rig.dialogs.texts(QStringLiteral("error"));
+    QVERIFY2(errors.size() == 1, qPrintable(errors.join(QLatin1Char('\n'))));
+    const QString cause = full ? QStringLiteral("No space left on device") : QStringLiteral("Read-only file system");
+    QVERIFY2(errors.first().contains(cause) || errors.first().contains(QLatin1String("nu a putut")),
+             qPrintable(errors.first()));
+    QVERIFY(!rig.done());
+    QVERIFY(rig.mail.sent.isEmpty());
+    QCOMPARE(halfWritten(rig.dir()), QString());
+
+    // Room again: the same button works.
+    if (full)
+        QFile::remove(QDir(rig.dir()).filePath(QStringLiteral("filler")));
+    else
+        QCOMPARE(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,rw"), rig.dir()}), 0);
+    rig.dialogs.shown.clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY2(rig.done(), qPrintable(rig.dialogs.texts(QStringLiteral("error")).join(QLatin1Char('\n'))));
+    QCOMPARE(rig.mail.sent.size(), 1);
+    QCOMPARE(halfWritten(rig.dir()), QString());
+}
+
+QTEST_MAIN(tst_faults)
+#include "tst_faults.moc"
