@@ -172,7 +172,9 @@ void File::flush()
 void File::commit()
 {
     flush();
-    if (!m_file.commit())
+    // The last block may still sit in the file's buffer, and commit() reports success even when
+    // writing it out fails (a full disk): flushed and checked first.
+    if (!m_file.flush() || !m_file.commit())
         fail(QStringLiteral("nu poate fi scris"));
 }
 

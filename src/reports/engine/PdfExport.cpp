@@ -138,7 +138,9 @@ void writePdf(const Document &doc, const QString &path, const PdfInfo &info)
 {
     const QByteArray bytes = pdfBytes(doc, info);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // commit() reports success even when the buffered bytes cannot be written out (a full disk):
+    // they are flushed and checked first.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         throw AppError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
