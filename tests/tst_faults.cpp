@@ -2,6 +2,9 @@
 // each statement of a tap by a proxy of ours, the server killed and started again before and during
 // a tap, during the daily lists and during the payroll export, and a working folder that is full
 // or read-only. Each case checks what the person is told and that nothing is lost or doubled.
+#include "app/TForm1.h"
+#include "card/Tzicard.h"
+#include "data/HolderLookup.h"
 #include "order/Torder.h"
 #include "reports/Trapoarte.h"
 #include "support/FaultProxy.h"
@@ -14,6 +17,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -235,6 +239,7 @@ private slots:
     void connectionBrokenAtEachStatementOfATap();
     void serverKilledBeforeATap();
     void serverKilledDuringATap();
+    void serverAwayAtLoginAndAtTheCardReader();
     void serverKilledDuringTheListsAndTheExport_data();
     void serverKilledDuringTheListsAndTheExport();
     void workingFolderFullOrReadOnly_data();
@@ -329,6 +334,71 @@ void tst_faults::serverKilledDuringATap()
         db.reconnect();
         checkTap(rig, before, where, true);
         checkRecovered(rig, where);
+    }
+}
+
+// Holders who log in or present their card while the server is away are told so in Romanian and
+// English, with the driver's text only as the detail; once it is back the same step works.
+void tst_faults::serverAwayAtLoginAndAtTheCardReader()
+{
+    PrivateServer server;
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    TestDb db(QStringLiteral("faults_away"), server.settings());
+    seed(db);
+    db.exec(QStringLiteral("UPDATE cards SET codcard='4711', spass='1' WHERE row_id=1"));
+    Settings settings = db.programSettings();
+    settings.orderDb.timeoutSeconds = 2;
+    LoginContext ctx;
+    ctx.serverHost = settings.orderDb.host;
+    ctx.databaseName = settings.orderDb.database;
+    ScriptedDialogs dialogs;
+    SystemClock clock;
+    QStringList opened;
+
+    TForm1 login(ctx, settings, Platform{&dialogs, &clock});
+    LoginRoutes routes;
+    routes.showOrder = [&] { opened << QStringLiteral("order:%1").arg(ctx.holderId); };
+    login.setRoutes(routes);
+    login.FormCreate();
+    OrderConnection kioskDb(QStringLiteral("faults.kiosk"), settings.orderDb);
+    Tzicard kiosk(ctx, settings, Platform{&dialogs, &clock});
+    kiosk.FormCreate();
+    KioskRoutes kioskRoutes;
+    kioskRoutes.lookup = [&](const QString &code) { return holders::byCard(kioskDb, code); };
+    kioskRoutes.showOrder = [&] { opened << QStringLiteral("order:%1").arg(ctx.holderId); };
+    kiosk.setRoutes(kioskRoutes);
+
+    const QList<std::pair<QString, std::function<void()>>> steps{
+        {QStringLiteral("login"),
+         [&] {
+             login.Edit1->setText(QStringLiteral("ana"));
+             login.Edit2->setText(QStringLiteral("1"));
+             QTest::mouseClick(login.Button1, Qt::LeftButton);
+         }},
+        {QStringLiteral("card"),
+         [&] {
+             kiosk.Edit1->setFocus();
+             QTest::keyClicks(kiosk.Edit1, QStringLiteral("4711"));
+             QTest::keyClick(kiosk.Edit1, Qt::Key_Return);
+         }},
+    };
+    for (const auto &[what, step] : steps) {
+        server.crash();
+        dialogs.shown.clear();
+        opened.clear();
+        step();
+        const QStringList errors = dialogs.texts(QStringLiteral("error"));
+        QVERIFY2(errors.size() == 1, qPrintable(what + QLatin1Char(':') + shownText(dialogs)));
+        QVERIFY2(errors.first().startsWith(QLatin1String("Legatura cu serverul nu functioneaza acum")), qPrintable(errors.first()));
+        QVERIFY2(errors.first().contains(QLatin1String("The server cannot be reached right now")), qPrintable(errors.first()));
+        QVERIFY2(errors.first().contains(QLatin1String("Detaliu / detail: ")), qPrintable(errors.first()));
+        QVERIFY(opened.isEmpty());
+
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        dialogs.shown.clear();
+        step();
+        QVERIFY2(dialogs.texts(QStringLiteral("error")).isEmpty(), qPrintable(what + QLatin1Char(':') + shownText(dialogs)));
+        QCOMPARE(opened, QStringList{QStringLiteral("order:1")});
     }
 }
 

@@ -31,6 +31,7 @@ TForm1::TForm1(LoginContext &context, const Settings &settings, const Platform &
     , m_ctx(context)
     , m_settings(settings)
     , m_platform(platform)
+    , m_holderDialogs(platform.dialogs)
     , m_myc(std::make_unique<OrderConnection>(QStringLiteral("Form1.Myc"), settings.orderDb))
 {
     setObjectName(QStringLiteral("Form1"));
@@ -137,7 +138,7 @@ void TForm1::buildLayout()
     for (QLineEdit *e : {Edit1, Edit2, Edit3})
         e->installEventFilter(this);
 
-    connectGuarded(Button1, &QPushButton::clicked, this, m_platform.dialogs, &TForm1::Button1Click);
+    connectGuarded(Button1, &QPushButton::clicked, this, &m_holderDialogs, &TForm1::Button1Click);
     connectGuarded(Button2, &QPushButton::clicked, this, m_platform.dialogs, &TForm1::Button2Click);
     connectGuarded(Button3, &QPushButton::clicked, this, m_platform.dialogs, &TForm1::Button3Click);
     connectGuarded(Image2, &ClickLabel::clicked, this, m_platform.dialogs, &TForm1::Button3Click);

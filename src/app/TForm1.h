@@ -1,5 +1,6 @@
 #pragma once
 
+#include "context/HolderDialogs.h"
 #include "context/LoginContext.h"
 #include "context/Platform.h"
 #include "context/Settings.h"
@@ -83,6 +84,8 @@ private:
     LoginContext &m_ctx;
     const Settings &m_settings;
     Platform m_platform;
+    // Holders log in here too: a database fault at login is told to them in their two languages.
+    HolderDialogs m_holderDialogs;
     LoginRoutes m_routes;
     std::unique_ptr<OrderConnection> m_myc;
     bool m_closed = false;
