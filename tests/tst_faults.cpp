@@ -74,19 +74,22 @@ struct TapRig {
         form->selectDay(3);
     }
     void tap() { emit form->grids[2]->tileClicked(0); }
+    // "Sterg" for the selected line (the last one, selected after every change).
+    void deleteLine() { QTest::mouseClick(form->Button7, Qt::LeftButton); }
     int stored() const { return db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder WHERE sters='N'")).toInt(); }
 };
 
-// A tap that met a fault: the line is stored once and shown, or not stored and the holder told to
-// tap again (or, with the server away, told to look at the list); the list then shows the truth.
-void checkTap(TapRig &rig, int before, const QString &where, bool serverAway = false)
+// A tap that met a fault (STEP +1: a dish added, -1: a line deleted): the change is stored once and
+// shown, or not stored and the holder told to tap again (or, with the server away, told to look at
+// the list); the list then shows the truth.
+void checkTap(TapRig &rig, int before, const QString &where, bool serverAway = false, int step = 1)
 {
     const int after = rig.stored();
     const QStringList errors = rig.dialogs.texts(QStringLiteral("error"));
     const QString seen = where + QStringLiteral(": stored %1 -> %2, boxes: ").arg(before).arg(after)
                          + errors.join(QStringLiteral(" | "));
-    QVERIFY2(after == before || after == before + 1, qPrintable(seen));
-    if (after == before + 1) {
+    QVERIFY2(after == before || after == before + step, qPrintable(seen));
+    if (after == before + step) {
         QVERIFY2(errors.isEmpty() || (serverAway && errors.first().startsWith(kUnknown)), qPrintable(seen));
     } else {
         QVERIFY2(errors.size() == 1, qPrintable(seen));
@@ -249,30 +252,49 @@ private slots:
 void tst_faults::connectionBrokenAtEachStatementOfATap_data()
 {
     QTest::addColumn<int>("faultNumber");
-    QTest::newRow("cut before the statement") << int(FaultProxy::Fault::CutBefore);
-    QTest::newRow("cut after the statement") << int(FaultProxy::Fault::CutAfter);
-    QTest::newRow("stalled past the read timeout") << int(FaultProxy::Fault::Stall);
-    QTest::newRow("reset after the statement") << int(FaultProxy::Fault::Reset);
+    QTest::addColumn<bool>("deleting");
+    const QList<std::pair<const char *, FaultProxy::Fault>> faults{
+        {"cut before the statement", FaultProxy::Fault::CutBefore},
+        {"cut after the statement", FaultProxy::Fault::CutAfter},
+        {"stalled past the read timeout", FaultProxy::Fault::Stall},
+        {"reset after the statement", FaultProxy::Fault::Reset}};
+    for (const auto &[name, fault] : faults) {
+        QTest::addRow("%s, adding a dish", name) << int(fault) << false;
+        QTest::addRow("%s, deleting a line", name) << int(fault) << true;
+    }
 }
 
 void tst_faults::connectionBrokenAtEachStatementOfATap()
 {
     QFETCH(int, faultNumber);
+    QFETCH(bool, deleting);
     const auto fault = FaultProxy::Fault(faultNumber);
     TestDb db(QStringLiteral("faults_tap"));
     seed(db);
     TapRig rig(db, TestDb::server().port);
     rig.proxy.setStallMs(2500);
-    const int commands = commandsOfATap(rig);
+    int commands = commandsOfATap(rig);
+    if (deleting) {
+        rig.deleteLine();
+        rig.proxy.count();
+        rig.deleteLine();
+        commands = rig.proxy.commands();
+        QCOMPARE(rig.stored(), 0);
+    }
     QVERIFY2(commands >= 4, qPrintable(QString::number(commands)));
     for (int at = 0; at < commands; ++at) {
         const QString where = QStringLiteral("%1 at command %2 of %3").arg(QLatin1String(QTest::currentDataTag())).arg(at).arg(commands);
+        if (deleting && rig.stored() == 0)
+            rig.tap();
         rig.dialogs.shown.clear();
         const int before = rig.stored();
         rig.proxy.arm(fault, at);
-        rig.tap();
+        if (deleting)
+            rig.deleteLine();
+        else
+            rig.tap();
         QVERIFY2(rig.proxy.fired(), qPrintable(where));
-        checkTap(rig, before, where);
+        checkTap(rig, before, where, false, deleting ? -1 : 1);
         checkRecovered(rig, where);
     }
 }
