@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -240,6 +241,7 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void connectionBrokenAtEachStatementOfATap_data();
     void connectionBrokenAtEachStatementOfATap();
+    void aChangeStillRunningOnTheServerIsEndedBeforeTheAnswer();
     void serverKilledBeforeATap();
     void serverKilledDuringATap();
     void serverAwayAtLoginAndAtTheCardReader();
@@ -297,6 +299,35 @@ void tst_faults::connectionBrokenAtEachStatementOfATap()
         checkTap(rig, before, where, false, deleting ? -1 : 1);
         checkRecovered(rig, where);
     }
+}
+
+// The tap's INSERT waits on the server (another session holds the rows) for longer than the read
+// timeout: the holder must not be told "not saved" while the INSERT may still go through later, so
+// the waiting statement is ended on the server before the lines are read to decide.
+void tst_faults::aChangeStillRunningOnTheServerIsEndedBeforeTheAnswer()
+{
+    TestDb db(QStringLiteral("faults_waiting"));
+    seed(db);
+    TapRig rig(db, TestDb::server().port);
+    rig.tap();
+    QCOMPARE(rig.stored(), 1);
+
+    QSqlDatabase blocker = QSqlDatabase::cloneDatabase(db.admin(), QStringLiteral("faults.blocker"));
+    QVERIFY(blocker.open());
+    {
+        QSqlQuery hold(blocker);
+        QVERIFY(hold.exec(QStringLiteral("BEGIN")));
+        QVERIFY(hold.exec(QStringLiteral("SELECT * FROM pozorder FOR UPDATE")));
+        rig.dialogs.shown.clear();
+        rig.tap();
+        const QStringList errors = rig.dialogs.texts(QStringLiteral("error"));
+        QVERIFY2(errors.size() == 1 && errors.first().startsWith(kNotSaved), qPrintable(shownText(rig.dialogs)));
+        QVERIFY(hold.exec(QStringLiteral("COMMIT")));
+    }
+    blocker.close();
+    QTest::qWait(1000);
+    QCOMPARE(rig.stored(), 1); // the INSERT that waited never came through
+    checkRecovered(rig, QStringLiteral("rows free again"));
 }
 
 void tst_faults::serverKilledBeforeATap()
@@ -470,7 +501,7 @@ void tst_faults::serverKilledDuringTheListsAndTheExport()
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     });
     QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(proxy.fired());
+    QVERIFY2(proxy.fired(), qPrintable(QStringLiteral("%1 commands, the run before %2: %3").arg(proxy.commands()).arg(commands).arg(shownText(rig.dialogs))));
     if (rig.done()) {
         // The kill came after the last statement that mattered (a prepared statement being let go):
         // the job was complete and is reported so.

@@ -93,33 +93,40 @@ void OrderConnection::open()
     m_lastUse.start();
 }
 
+namespace {
+
+// The client address the server sees for thread ID ("127.0.0.1:51234"), empty when it has no such
+// thread. SHOW PROCESSLIST lists the account's own threads without a temporary table on the server.
+QString peerOf(QSqlDatabase &db, qint64 id)
+{
+    QSqlQuery list(db);
+    if (!list.exec(QStringLiteral("SHOW PROCESSLIST")))
+        return QString();
+    while (list.next()) {
+        if (list.value(0).toLongLong() == id)
+            return list.value(2).toString();
+    }
+    return QString();
+}
+
+} // namespace
+
 void OrderConnection::learnServerSide()
 {
     QSqlQuery self(m_db);
-    if (self.exec(QStringLiteral("SELECT ID, HOST FROM information_schema.PROCESSLIST WHERE ID=CONNECTION_ID()"))
-        && self.next()) {
-        m_serverThread = self.value(0).toLongLong();
-        m_serverPeer = self.value(1).toString();
-    } else {
-        m_serverThread = 0;
-        m_serverPeer.clear();
-    }
+    m_serverThread = self.exec(QStringLiteral("SELECT CONNECTION_ID()")) && self.next() ? self.value(0).toLongLong() : 0;
+    m_serverPeer = m_serverThread ? peerOf(m_db, m_serverThread) : QString();
 }
 
 void OrderConnection::endUnsettled()
 {
-    if (m_unsettledThread == 0)
+    if (m_unsettledThread == 0 || m_unsettledPeer.isEmpty()) {
+        m_unsettledThread = 0;
         return;
+    }
     // Thread ids start again from 1 when the server restarts: the client address tells the old
     // connection from a newer one that got its number.
-    const QString find = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=%1 AND HOST=?")
-                             .arg(m_unsettledThread);
-    const auto stillThere = [&] {
-        QSqlQuery q(m_db);
-        q.prepare(find);
-        q.addBindValue(m_unsettledPeer);
-        return q.exec() && q.next() && q.value(0).toInt() > 0;
-    };
+    const auto stillThere = [&] { return peerOf(m_db, m_unsettledThread) == m_unsettledPeer; };
     if (stillThere()) {
         QSqlQuery kill(m_db);
         kill.exec(QStringLiteral("KILL CONNECTION %1").arg(m_unsettledThread));
