@@ -484,24 +484,28 @@ void tst_faults::serverKilledDuringTheListsAndTheExport()
 
     // Clean runs first: the second one's commands (the first prepares what later runs reuse), and
     // files that a failed run must not leave half-replaced.
-    for (int run = 0; run < 2; ++run) {
-        proxy.count();
-        QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY2(rig.done(), qPrintable(shownText(rig.dialogs)));
+    proxy.count();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY2(rig.done(), qPrintable(shownText(rig.dialogs)));
+
+    // Runs differ in their number of commands (statements prepared or not, connections opened or
+    // reused): a run that ends before the kill point is a clean run, and the next one is cut at the
+    // same share of its commands.
+    const qint64 pid = server.pid();
+    for (int attempt = 0; attempt < 5 && !proxy.fired(); ++attempt) {
+        const int commands = proxy.commands();
+        QVERIFY(commands > 3);
         rig.dialogs.shown.clear();
         rig.mail.sent.clear();
+        proxy.arm(FaultProxy::Fault::Hook, commands * share / 100, [pid] {
+            ::kill(pid_t(pid), SIGKILL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (!proxy.fired())
+            QVERIFY2(rig.done(), qPrintable(shownText(rig.dialogs)));
     }
-    const int commands = proxy.commands();
-    QVERIFY(commands > 3);
-
-    const qint64 pid = server.pid();
-    // A run may send a few commands less than the one before (statements already prepared).
-    proxy.arm(FaultProxy::Fault::Hook, (commands - 4) * share / 100, [pid] {
-        ::kill(pid_t(pid), SIGKILL);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    });
-    QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY2(proxy.fired(), qPrintable(QStringLiteral("%1 commands, the run before %2: %3").arg(proxy.commands()).arg(commands).arg(shownText(rig.dialogs))));
+    QVERIFY(proxy.fired());
     if (rig.done()) {
         // The kill came after the last statement that mattered (a prepared statement being let go):
         // the job was complete and is reported so.
