@@ -39,8 +39,8 @@ int main(int argc, char **argv)
     run.printLists();
     const bench::Comparison c = run.compare(taps);
     run.printComparison(c);
-    const qint64 slots = qint64(plan.tapsPerMinute * plan.seconds / 60);
-    out << "tap slots in the run " << slots << ", taps made " << c.taps << Qt::endl;
+    const qint64 slotCount = qint64(plan.tapsPerMinute * plan.seconds / 60);
+    out << "tap slots in the run " << slotCount << ", taps made " << c.taps << Qt::endl;
     out << "server connections (Threads_connected, the benchmark's own included): before " << before
         << ", 10 s into the run " << during << ", at the end with the terminals still up " << atEnd
         << ", after they ended " << after << Qt::endl;
