@@ -105,7 +105,8 @@ void TerminalRun::cleanup()
 void TerminalRun::launch(Proc &p, const QStringList &args)
 {
     p.process = std::make_unique<QProcess>();
-    p.process->setProcessChannelMode(QProcess::MergedChannels);
+    // Qt's own warnings of a headless process go to a file beside the journal.
+    p.process->setStandardErrorFile(m_folder + QLatin1Char('/') + p.name + QStringLiteral(".stderr"));
     QProcess *process = p.process.get();
     Proc *proc = &p;
     QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process, proc] {
@@ -194,7 +195,7 @@ qint64 TerminalRun::start(const TerminalPlan &plan)
 void TerminalRun::pump(qint64 ms)
 {
     QEventLoop loop;
-    QTimer::singleShot(int(std::max<qint64>(ms, 0)), &loop, &QEventLoop::quit);
+    QTimer::singleShot(int(std::max<qint64>(ms, 0)), Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 

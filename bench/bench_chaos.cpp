@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QTextStream>
@@ -158,6 +159,13 @@ int main(int argc, char **argv)
     const int cuts = std::max<int>(3, int(plan.seconds / 20));
     for (int k = 0; k < cuts; ++k)
         faults.append({uniform(3000, runMs - 3000), false, 0});
+    // Each fault lands on a tap slot of a random terminal, a few milliseconds in: where a tap's
+    // statements are on their way (a tap takes 2-3 ms), rather than mostly in the quiet time between taps.
+    const qint64 interval = qint64(60000.0 * plan.terminals / plan.tapsPerMinute);
+    for (Fault &f : faults) {
+        const qint64 offset = qint64(rng() % quint64(plan.terminals)) * interval / plan.terminals;
+        f.at = offset + std::max<qint64>(0, (f.at - offset) / interval) * interval + uniform(0, 3);
+    }
     std::sort(faults.begin(), faults.end(), [](const Fault &a, const Fault &b) { return a.at < b.at; });
 
     Server server;
@@ -174,8 +182,10 @@ int main(int argc, char **argv)
         qint64 back = 0;
     };
     QList<Restart> restarts;
+    QList<std::pair<qint64, QString>> struck; // when each fault struck, and what it was
     for (const Fault &f : std::as_const(faults)) {
         bench::TerminalRun::pump(startAt + f.at - nowMs());
+        struck.append({nowMs(), f.kill ? QStringLiteral("kill") : QStringLiteral("cut")});
         if (!f.kill) {
             proxy.cutAll();
             out() << "  +" << (nowMs() - startAt) / 1000.0 << " s: every proxied connection cut" << Qt::endl;
@@ -202,6 +212,21 @@ int main(int argc, char **argv)
     const bench::Comparison c = run.compare(taps);
     run.printComparison(c);
 
+    // The taps a fault caught on their way, and what their holders were told.
+    QMap<QString, QMap<QString, int>> caught;
+    for (const auto &[at, what] : std::as_const(struck)) {
+        for (const bench::Tap &tap : taps) {
+            if (tap.at <= at && at <= tap.end())
+                ++caught[what][tap.outcome];
+        }
+    }
+    for (auto it = caught.cbegin(); it != caught.cend(); ++it) {
+        QStringList told;
+        for (auto o = it.value().cbegin(); o != it.value().cend(); ++o)
+            told.append(QStringLiteral("%1 %2").arg(o.value()).arg(o.key()));
+        out() << "taps under way when a " << it.key() << " struck: " << told.join(QLatin1String(", ")) << Qt::endl;
+    }
+
     // After each restart: from the server's first answer to each terminal's next acknowledged tap.
     qint64 longest = 0;
     QString longestWhere;
@@ -226,8 +251,21 @@ int main(int argc, char **argv)
                 longestWhere = QStringLiteral("T%1 after restart %2").arg(t).arg(i + 1);
             }
         }
+        // Taps refused although the server already answered: the program, not the server, held them up.
+        int refusedAfter = 0;
+        for (const bench::Tap &tap : taps) {
+            if (tap.at >= r.back && tap.outcome != QLatin1String("ACK")) {
+                bool beforeItsAck = true;
+                for (const bench::Tap &ack : taps) {
+                    if (ack.terminal == tap.terminal && ack.outcome == QLatin1String("ACK") && ack.end() >= r.back
+                        && ack.at < tap.at)
+                        beforeItsAck = false;
+                }
+                refusedAfter += beforeItsAck ? 1 : 0;
+            }
+        }
         out() << "restart " << i + 1 << " (+" << (r.back - startAt) / 1000.0 << " s): every terminal took an order again within "
-              << worst / 1000.0 << " s" << Qt::endl;
+              << worst / 1000.0 << " s; taps refused after the server answered again: " << refusedAfter << Qt::endl;
     }
     out() << "server killed and restarted " << restarts.size() << " times, connections cut " << cuts << " times"
           << Qt::endl;

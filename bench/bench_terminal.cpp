@@ -183,11 +183,13 @@ public:
             m_form->Button1Click();
             QCoreApplication::processEvents();
         }
-        m_out << QStringLiteral("taps %1  missed slots %2  failed openings %3  boxes outside taps %4")
+        m_out << QStringLiteral("taps %1  missed slots %2  failed openings %3  boxes outside taps %4  "
+                                "acknowledged with a saved box %5")
                      .arg(m_tapCount)
                      .arg(m_missed)
                      .arg(m_openFailures)
                      .arg(m_otherBoxes)
+                     .arg(m_savedBoxes)
               << Qt::endl;
         for (const QString &e : std::as_const(m_firstErrors))
             m_out << "first error: " << e << Qt::endl;
@@ -244,12 +246,13 @@ private:
             QCoreApplication::processEvents();
             opened = m_dialogs.boxes.isEmpty();
         } catch (const AppError &e) {
-            m_dialogs.boxes.append({QStringLiteral("error"), e.text()});
+            // The kiosk's card lookup failed: the card screen shows its own box.
+            m_dialogs.boxes.append({QStringLiteral("card lookup"), e.text()});
         }
         if (opened)
             return true;
         ++m_openFailures;
-        keepError(QStringLiteral("opening: ") + m_dialogs.boxes.first().text);
+        keepError(QStringLiteral("opening (%1): %2").arg(m_dialogs.boxes.first().kind, m_dialogs.boxes.first().text));
         m_dialogs.mark();
         if (m_form->isVisible())
             m_form->Button1Click();
@@ -320,8 +323,10 @@ private:
         const double ms = double(t.nsecsElapsed()) / 1e6;
         QString outcome = QStringLiteral("ACK");
         for (const RecordingDialogs::Box &box : std::as_const(m_dialogs.boxes)) {
-            if (box.kind == QLatin1String("information") && box.text.startsWith(kSaved))
+            if (box.kind == QLatin1String("information") && box.text.startsWith(kSaved)) {
+                ++m_savedBoxes; // saved, the list shown again once the server answers
                 continue;
+            }
             if (box.kind == QLatin1String("error") && box.text.startsWith(kNotSaved) && outcome == QLatin1String("ACK"))
                 outcome = QStringLiteral("NOT");
             else if (box.kind == QLatin1String("error") && box.text.startsWith(kUnknown) && outcome == QLatin1String("ACK"))
@@ -370,6 +375,7 @@ private:
     int m_missed = 0;
     int m_openFailures = 0;
     int m_otherBoxes = 0;
+    int m_savedBoxes = 0;
     QStringList m_firstErrors;
 };
 
