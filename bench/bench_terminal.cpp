@@ -193,6 +193,8 @@ public:
               << Qt::endl;
         for (const QString &e : std::as_const(m_firstErrors))
             m_out << "first error: " << e << Qt::endl;
+        for (const QString &e : std::as_const(m_firstRefusals))
+            m_out << "refused: " << e << Qt::endl;
         doneAndWait(m_out);
         return 0;
     }
@@ -327,11 +329,13 @@ private:
                 ++m_savedBoxes; // saved, the list shown again once the server answers
                 continue;
             }
-            if (box.kind == QLatin1String("error") && box.text.startsWith(kNotSaved) && outcome == QLatin1String("ACK"))
+            if (box.kind == QLatin1String("error") && box.text.startsWith(kNotSaved) && outcome == QLatin1String("ACK")) {
                 outcome = QStringLiteral("NOT");
-            else if (box.kind == QLatin1String("error") && box.text.startsWith(kUnknown) && outcome == QLatin1String("ACK"))
+                keepRefusal(box.text);
+            } else if (box.kind == QLatin1String("error") && box.text.startsWith(kUnknown) && outcome == QLatin1String("ACK")) {
                 outcome = QStringLiteral("UNK");
-            else {
+                keepRefusal(box.text);
+            } else {
                 outcome = QStringLiteral("ERR");
                 keepError(QStringLiteral("tap %1: %2 box: %3").arg(m_tag, box.kind, box.text));
             }
@@ -349,6 +353,16 @@ private:
             keepError(QStringLiteral("between taps: %1 box: %2").arg(box.kind, box.text));
         }
         m_dialogs.mark();
+    }
+
+    // The detail of the first few refusals (the server's text), with the tap's tag.
+    void keepRefusal(const QString &text)
+    {
+        if (m_firstRefusals.size() >= 3)
+            return;
+        const qsizetype detail = text.indexOf(HolderDialogs::detailMark());
+        m_firstRefusals.append(m_tag + QLatin1Char(' ')
+                               + oneLine(detail < 0 ? text : text.mid(detail + HolderDialogs::detailMark().size())));
     }
 
     void keepError(const QString &text)
@@ -377,6 +391,7 @@ private:
     int m_otherBoxes = 0;
     int m_savedBoxes = 0;
     QStringList m_firstErrors;
+    QStringList m_firstRefusals;
 };
 
 // The daily lists of one day every few seconds, as the lists command writes them (no mail).
