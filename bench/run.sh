@@ -40,10 +40,12 @@ GRANT ALL PRIVILEGES ON *.* TO 'prandix_bench'@'127.0.0.1';
 SQL
 export PRANDIX_BENCH_DB_HOST=127.0.0.1 PRANDIX_BENCH_DB_PORT=$port PRANDIX_BENCH_DB_USER=prandix_bench
 export PRANDIX_BENCH_DB_PASSWORD=$password PRANDIX_BENCH_DB_NAME=$db
+# The fault benchmark kills this server and starts it again with db_start.
+export PRANDIX_BENCH_DB_DIR=$dbdir
 export QT_QPA_PLATFORM=offscreen
 
 benches=("$@")
-[ ${#benches[@]} -eq 0 ] && benches=($(cd "$build/bench" && find . -maxdepth 1 -type f -executable -name 'bench_*' -printf '%f\n' | sort))
+[ ${#benches[@]} -eq 0 ] && benches=($(cd "$build/bench" && find . -maxdepth 1 -type f -executable -name 'bench_*' ! -name bench_terminal -printf '%f\n' | sort))
 for b in "${benches[@]}"; do
   echo "== $b"
   "$build/bench/$b"
