@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -247,6 +248,10 @@ void FaultProxy::loop()
                 ::close(server);
                 continue;
             }
+            // Small packets pass at once, as on a direct connection (no Nagle delay in between).
+            const int one = 1;
+            ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             auto pair = std::make_unique<Pair>();
             pair->client = client;
             pair->server = server;
