@@ -5,6 +5,7 @@
 #include "support/DailyListsFixture.h"
 #include "support/PdfTools.h"
 #include "support/ReportRecorders.h"
+#include "support/ReportsFormRig.h"
 #include "support/Scripted.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestDb.h"
@@ -24,35 +25,17 @@ namespace {
 const QDate kDay(2026, 12, 2); // a Wednesday
 const QDateTime kTuesday(QDate(2026, 12, 1), QTime(11, 0));
 
-// The reports form on a test database, boxes, clock, report output and mail scripted.
-struct ListsRig {
-    LoginContext ctx;
-    Settings settings;
-    ScriptedDialogs dialogs;
-    FixedClock clock;
-    RecordingOutput output;
-    RecordingMailSender mail;
-    QTemporaryDir work;
-    std::unique_ptr<Trapoarte> form;
-
-    ListsRig(const TestDb &db, const QDateTime &now = kTuesday) : clock(now)
+// The reports form open on the day's lists, the caterer's addresses set.
+struct ListsRig : ReportsFormRig {
+    ListsRig(const TestDb &db, const QDateTime &now = kTuesday)
+        : ReportsFormRig(db, now, QStringLiteral("quesk"), [](Settings &s) {
+            s.mail.from = QStringLiteral("no-reply@canteen.test");
+            s.mail.serviceMailbox = QStringLiteral("service@canteen.test");
+            s.mail.distributionList = QStringLiteral("orders@caterer.test,chef@caterer.test,boss@customer.test");
+        })
     {
-        settings = db.programSettings();
-        settings.workDir = work.filePath(QStringLiteral("prandix")); // made when first needed
-        settings.mail.from = QStringLiteral("no-reply@canteen.test");
-        settings.mail.serviceMailbox = QStringLiteral("service@canteen.test");
-        settings.mail.distributionList = QStringLiteral("orders@caterer.test,chef@caterer.test,boss@customer.test");
-        ctx.serverHost = settings.orderDb.host;
-        ctx.databaseName = settings.orderDb.database;
-        ctx.siteCode = settings.siteCode;
-        ctx.operatorName = QStringLiteral("quesk");
-        form = std::make_unique<Trapoarte>(ctx, settings, Platform{&dialogs, &clock});
-        form->setMailSender(&mail);
-        form->setReportOutput(&output);
-        form->FormCreate();
         form->show();
     }
-    QString file(const QString &name) const { return QDir(settings.workDir).filePath(name); }
     void pick(const QDate &day) { form->dt1->setDate(day); }
 };
 

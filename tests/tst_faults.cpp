@@ -10,6 +10,7 @@
 #include "support/FaultProxy.h"
 #include "support/PrivateServer.h"
 #include "support/ReportRecorders.h"
+#include "support/ReportsFormRig.h"
 #include "support/Scripted.h"
 #include "support/TestDb.h"
 #include "ui/TileGrid.h"
@@ -172,35 +173,18 @@ QString halfWritten(const QString &dir)
     return bad.join(QLatin1Char(' '));
 }
 
-// The reports form with a day of orders, mail recorded.
-struct ReportsRig {
-    LoginContext ctx;
-    Settings settings;
-    ScriptedDialogs dialogs;
-    FixedClock clock;
-    RecordingOutput output;
-    RecordingMailSender mail;
-    QTemporaryDir work;
-    std::unique_ptr<Trapoarte> form;
-
-    ReportsRig(const TestDb &db, int port) : clock(QDateTime(QDate(2026, 12, 1), QTime(11, 0)))
+// The reports form with its connection through PORT, mail recorded, nothing mailed when a list fails.
+struct ReportsRig : ReportsFormRig {
+    ReportsRig(const TestDb &db, int port)
+        : ReportsFormRig(db, QDateTime(QDate(2026, 12, 1), QTime(11, 0)), QStringLiteral("quesk"), [port](Settings &s) {
+            s.orderDb.port = port;
+            s.orderDb.timeoutSeconds = 2;
+            s.mail.from = QStringLiteral("no-reply@canteen.test");
+            s.mail.distributionList = QStringLiteral("orders@caterer.test");
+            s.listsMailTheRest = false;
+        })
     {
-        settings = db.programSettings();
-        settings.orderDb.port = port;
-        settings.orderDb.timeoutSeconds = 2;
-        settings.workDir = work.filePath(QStringLiteral("prandix"));
         QDir().mkpath(settings.workDir);
-        settings.mail.from = QStringLiteral("no-reply@canteen.test");
-        settings.mail.distributionList = QStringLiteral("orders@caterer.test");
-        settings.listsMailTheRest = false;
-        ctx.serverHost = settings.orderDb.host;
-        ctx.databaseName = settings.orderDb.database;
-        ctx.siteCode = settings.siteCode;
-        ctx.operatorName = QStringLiteral("quesk");
-        form = std::make_unique<Trapoarte>(ctx, settings, Platform{&dialogs, &clock});
-        form->setMailSender(&mail);
-        form->setReportOutput(&output);
-        form->FormCreate();
         form->show();
         form->dt1->setDate(kDay);
         form->DateTimePicker3->setDate(kDay.addDays(-2));

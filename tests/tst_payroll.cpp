@@ -3,6 +3,7 @@
 #include "reports/ReportSql.h"
 #include "reports/Trapoarte.h"
 #include "support/ReportRecorders.h"
+#include "support/ReportsFormRig.h"
 #include "support/Scripted.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestDb.h"
@@ -83,31 +84,14 @@ QByteArray bytesOf(const QString &path)
     return f.readAll();
 }
 
-// The reports form on a test database, boxes, clock and mail scripted.
-struct PayrollRig {
-    LoginContext ctx;
-    Settings settings;
-    ScriptedDialogs dialogs;
-    FixedClock clock;
-    RecordingOutput output;
-    RecordingMailSender mail;
-    QTemporaryDir work;
-    std::unique_ptr<Trapoarte> form;
-
-    explicit PayrollRig(const TestDb &db) : clock(kNow)
+// The reports form for the payroll export, the mail addresses set.
+struct PayrollRig : ReportsFormRig {
+    explicit PayrollRig(const TestDb &db)
+        : ReportsFormRig(db, kNow, QStringLiteral("mivdel"), [](Settings &s) {
+            s.mail.from = QStringLiteral("no-reply@canteen.test");
+            s.mail.distributionList = QStringLiteral("hr@customer.test, orders@caterer.test");
+        })
     {
-        settings = db.programSettings();
-        settings.workDir = work.filePath(QStringLiteral("prandix"));
-        settings.mail.from = QStringLiteral("no-reply@canteen.test");
-        settings.mail.distributionList = QStringLiteral("hr@customer.test, orders@caterer.test");
-        ctx.serverHost = settings.orderDb.host;
-        ctx.databaseName = settings.orderDb.database;
-        ctx.siteCode = settings.siteCode;
-        ctx.operatorName = QStringLiteral("mivdel");
-        form = std::make_unique<Trapoarte>(ctx, settings, Platform{&dialogs, &clock});
-        form->setMailSender(&mail);
-        form->setReportOutput(&output);
-        form->FormCreate();
         form->show();
     }
     // "Export csv" through the button's signal, as the operator presses it.
@@ -118,7 +102,6 @@ struct PayrollRig {
         form->CheckBox9->setChecked(mailIt);
         QTest::mouseClick(form->Button16, Qt::LeftButton);
     }
-    QString file(const QString &name) const { return QDir(settings.workDir).filePath(name); }
     QString done() const
     {
         return QStringLiteral("Gata ! (%1 +hr_totalompezi+hr_totalpeom) ").arg(QDir::toNativeSeparators(file(kLines)));

@@ -2,6 +2,7 @@
 #include "reports/ReportRules.h"
 #include "reports/Trapoarte.h"
 #include "support/ReportRecorders.h"
+#include "support/ReportsFormRig.h"
 #include "support/Scripted.h"
 #include "support/TestDb.h"
 
@@ -16,30 +17,11 @@
 #include <QInputDialog>
 #include <QTest>
 
-// The reports form on a test database, with boxes, clock, report output and mail scripted.
-struct ReportsRig {
-    LoginContext ctx;
-    Settings settings;
-    ScriptedDialogs dialogs;
-    FixedClock clock;
-    RecordingOutput output;
-    RecordingMailSender mail;
-    QTemporaryDir work;
-    std::unique_ptr<Trapoarte> form;
-
+// The reports form as the operator opens and closes it.
+struct ReportsRig : ReportsFormRig {
     ReportsRig(const TestDb &db, const QDateTime &now, const QString &operatorName = QStringLiteral("mivdel"))
-        : clock(now)
+        : ReportsFormRig(db, now, operatorName)
     {
-        settings = db.programSettings();
-        settings.workDir = work.filePath(QStringLiteral("prandix"));
-        ctx.serverHost = settings.orderDb.host;
-        ctx.databaseName = settings.orderDb.database;
-        ctx.siteCode = settings.siteCode;
-        ctx.operatorName = operatorName;
-        form = std::make_unique<Trapoarte>(ctx, settings, Platform{&dialogs, &clock});
-        form->setMailSender(&mail);
-        form->setReportOutput(&output);
-        form->FormCreate();
     }
     void open() { form->show(); }
     void close() { form->Button3Click(); }
