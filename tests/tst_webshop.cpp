@@ -1,5 +1,4 @@
 #include "context/AppError.h"
-#include "data/Schema.h"
 #include "reports/Trapoarte.h"
 #include "reports/WebShop.h"
 #include "support/ReportRecorders.h"
@@ -13,7 +12,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
-#include <QUuid>
 
 namespace {
 
@@ -23,46 +21,15 @@ const QDate kMonday(2026, 11, 30);
 const QDate kTuesday(2026, 12, 1);
 
 // A web shop database on the test server, made from our schema file, dropped at the end.
-class ShopDb {
+class ShopDb : public TestDb {
 public:
     explicit ShopDb(const QString &name)
+        : TestDb(QStringLiteral("shop_") + name, QStringLiteral(PRANDIX_WEBSHOP_SCHEMA_FILE))
     {
-        m_settings = TestDb::server();
-        m_settings.database = QStringLiteral("ws_%1_%2").arg(name).arg(QCoreApplication::applicationPid());
-        m_connection = QStringLiteral("shopdb-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_connection);
-        db.setHostName(m_settings.host);
-        db.setPort(m_settings.port);
-        db.setUserName(m_settings.user);
-        db.setPassword(m_settings.password);
-        if (!db.open())
-            qFatal("cannot reach the test database server: %s", qPrintable(db.lastError().text()));
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_settings.database))
-            || !q.exec(QStringLiteral("CREATE DATABASE `%1`").arg(m_settings.database))
-            || !q.exec(QStringLiteral("USE `%1`").arg(m_settings.database)))
-            qFatal("cannot create the shop database: %s", qPrintable(q.lastError().text()));
-        schema::applyFile(db, QStringLiteral(PRANDIX_WEBSHOP_SCHEMA_FILE));
     }
-    ~ShopDb()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connection);
-            QSqlQuery(db).exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_settings.database));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connection);
-    }
-    QString name() const { return m_settings.database; }
-    DbSettings server() const { return TestDb::server(); }
-    void exec(const QString &sql) const
-    {
-        QSqlQuery q(QSqlDatabase::database(m_connection));
-        if (!q.exec(sql))
-            QFAIL(qPrintable(QStringLiteral("%1\n%2").arg(sql, q.lastError().text())));
-    }
+    QString name() const { return settings().database; }
     // Every row of SQL, its columns joined by "|".
-    QStringList rows(const QString &sql) const { return rowsOf(QSqlDatabase::database(m_connection), sql); }
+    QStringList rows(const QString &sql) const { return rowsOf(admin(), sql); }
 
     static QStringList rowsOf(const QSqlDatabase &db, const QString &sql)
     {
@@ -80,10 +47,6 @@ public:
         }
         return rows;
     }
-
-private:
-    DbSettings m_settings;
-    QString m_connection;
 };
 
 // The reports form on a test order database and a test shop, boxes and clock scripted.
