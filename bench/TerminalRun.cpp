@@ -416,6 +416,34 @@ void TerminalRun::printProcessNotes() const
     }
 }
 
+quint64 TerminalRun::seedFromEnvironment()
+{
+    return qEnvironmentVariableIsSet("BENCH_SEED") ? qEnvironmentVariable("BENCH_SEED").toULongLong()
+                                                   : quint64(QDateTime::currentMSecsSinceEpoch() % 1000000);
+}
+
+Ending TerminalRun::end(qint64 limit, const std::function<void()> &whileUp)
+{
+    Ending e;
+    e.stuck = waitDone(limit);
+    if (whileUp)
+        whileUp();
+    e.atEnd = threadsConnected();
+    finish();
+    pump(500);
+    e.after = threadsConnected();
+    e.taps = taps();
+    e.comparison = compare(e.taps);
+    return e;
+}
+
+void TerminalRun::printResults(const Ending &e) const
+{
+    printLatencies(e.taps);
+    printLists();
+    printComparison(e.comparison);
+}
+
 void TerminalRun::printComparison(const Comparison &c) const
 {
     out() << QStringLiteral("taps %1: acknowledged %2, NOT saved %3, unknown %4, error boxes %5")

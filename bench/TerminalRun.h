@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // The coordinator side of the terminal benchmarks (load, chaos, soak): sets an ordering week on the
@@ -56,8 +57,21 @@ struct Comparison {
     QStringList examples; // the first tags of each fault, with their journal lines
 };
 
+// How a run ended: the processes not done in time, the server's connections with the terminals
+// still up and after they ended, the journals and their comparison with the table.
+struct Ending {
+    QStringList stuck;
+    int atEnd = 0;
+    int after = 0;
+    QList<Tap> taps;
+    Comparison comparison;
+};
+
 class TerminalRun {
 public:
+    // BENCH_SEED when set (to repeat a run), else a fresh one.
+    static quint64 seedFromEnvironment();
+
     explicit TerminalRun(const QString &name);
     ~TerminalRun();
     TerminalRun(const TerminalRun &) = delete;
@@ -79,6 +93,11 @@ public:
     QStringList waitDone(qint64 limit);
     // Lets the processes end (and kills those that do not within a few seconds).
     void finish();
+    // Waits for the processes until LIMIT (epoch ms), runs WHILEUP while they are still up, lets
+    // them end and compares the journals with the table.
+    Ending end(qint64 limit, const std::function<void()> &whileUp = {});
+    // Prints the tap latencies, the lists' runs and the comparison.
+    void printResults(const Ending &e) const;
     // Process ids of the terminals (not the lists).
     QList<qint64> terminalPids() const;
     // Resident memory of a process in kB, 0 when gone.

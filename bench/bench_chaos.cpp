@@ -138,12 +138,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     bench::TerminalPlan plan;
-    plan.terminals = 10;
-    plan.tapsPerMinute = 300;
     plan.seconds = qEnvironmentVariableIsSet("BENCH_CHAOS_SECONDS") ? qEnvironmentVariableIntValue("BENCH_CHAOS_SECONDS") : 300;
     plan.listsEverySeconds = 20;
-    plan.seed = qEnvironmentVariableIsSet("BENCH_SEED") ? qEnvironmentVariable("BENCH_SEED").toULongLong()
-                                                       : quint64(QDateTime::currentMSecsSinceEpoch() % 1000000);
+    plan.seed = bench::TerminalRun::seedFromEnvironment();
     out() << "seed " << plan.seed << " (BENCH_SEED=" << plan.seed << " repeats the schedule of faults)" << Qt::endl;
 
     // The schedule: kills spread over the run, each in the first half of its own stretch so the
@@ -200,17 +197,13 @@ int main(int argc, char **argv)
         out() << "  +" << (r.killed - startAt) / 1000.0 << " s: server killed, answering again after "
               << (r.back - r.killed) / 1000.0 << " s" << Qt::endl;
     }
-    const QStringList stuck = run.waitDone(startAt + runMs + 120000);
-    const int atEnd = run.threadsConnected();
-    run.finish();
-    bench::TerminalRun::pump(500);
-    const int after = run.threadsConnected();
-
-    const QList<bench::Tap> taps = run.taps();
-    run.printLatencies(taps);
-    run.printLists();
-    const bench::Comparison c = run.compare(taps);
-    run.printComparison(c);
+    const bench::Ending e = run.end(startAt + runMs + 120000);
+    const QStringList &stuck = e.stuck;
+    const int atEnd = e.atEnd;
+    const int after = e.after;
+    const QList<bench::Tap> &taps = e.taps;
+    const bench::Comparison &c = e.comparison;
+    run.printResults(e);
 
     // The taps a fault caught on their way, and what their holders were told.
     QMap<QString, QMap<QString, int>> caught;

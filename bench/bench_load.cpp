@@ -14,12 +14,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     bench::TerminalPlan plan;
-    plan.terminals = 10;
-    plan.tapsPerMinute = 300;
     plan.seconds = qEnvironmentVariableIsSet("BENCH_LOAD_SECONDS") ? qEnvironmentVariableIntValue("BENCH_LOAD_SECONDS") : 120;
     plan.listsEverySeconds = 20;
-    plan.seed = qEnvironmentVariableIsSet("BENCH_SEED") ? qEnvironmentVariable("BENCH_SEED").toULongLong()
-                                                       : quint64(QDateTime::currentMSecsSinceEpoch() % 1000000);
+    plan.seed = bench::TerminalRun::seedFromEnvironment();
     out << "seed " << plan.seed << Qt::endl;
 
     bench::TerminalRun run(QStringLiteral("load"));
@@ -28,17 +25,12 @@ int main(int argc, char **argv)
     const qint64 startAt = run.start(plan);
     bench::TerminalRun::pump(startAt + 10000 - QDateTime::currentMSecsSinceEpoch());
     const int during = run.threadsConnected();
-    const QStringList stuck = run.waitDone(startAt + plan.seconds * 1000 + 60000);
-    const int atEnd = run.threadsConnected();
-    run.finish();
-    bench::TerminalRun::pump(500);
-    const int after = run.threadsConnected();
-
-    const QList<bench::Tap> taps = run.taps();
-    run.printLatencies(taps);
-    run.printLists();
-    const bench::Comparison c = run.compare(taps);
-    run.printComparison(c);
+    const bench::Ending e = run.end(startAt + plan.seconds * 1000 + 60000);
+    const QStringList &stuck = e.stuck;
+    const int atEnd = e.atEnd;
+    const int after = e.after;
+    const bench::Comparison &c = e.comparison;
+    run.printResults(e);
     const qint64 slotCount = qint64(plan.tapsPerMinute * plan.seconds / 60);
     out << "tap slots in the run " << slotCount << ", taps made " << c.taps << Qt::endl;
     out << "server connections (Threads_connected, the benchmark's own included): before " << before

@@ -16,8 +16,6 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     bench::TerminalPlan plan;
-    plan.terminals = 10;
-    plan.tapsPerMinute = 300;
     const double minutes = qEnvironmentVariableIsSet("BENCH_SOAK_MINUTES")
         ? qEnvironmentVariable("BENCH_SOAK_MINUTES").toDouble()
         : 30.0;
@@ -25,8 +23,7 @@ int main(int argc, char **argv)
     plan.listsEverySeconds = 60;
     plan.busySeconds = 240;
     plan.quietSeconds = 60;
-    plan.seed = qEnvironmentVariableIsSet("BENCH_SEED") ? qEnvironmentVariable("BENCH_SEED").toULongLong()
-                                                       : quint64(QDateTime::currentMSecsSinceEpoch() % 1000000);
+    plan.seed = bench::TerminalRun::seedFromEnvironment();
     out << "seed " << plan.seed << Qt::endl;
     // Memory is compared from the end of the first lunch on: caches and pools fill during it.
     const qint64 warmUp = std::min<qint64>(plan.seconds / 5, 300);
@@ -43,14 +40,14 @@ int main(int argc, char **argv)
     const int atStart = run.threadsConnected();
     out << "after the warm-up (" << warmUp << " s): resident memory and connections taken" << Qt::endl;
 
-    const QStringList stuck = run.waitDone(startAt + plan.seconds * 1000 + 60000);
     QList<qint64> end;
-    for (qint64 pid : pids)
-        end.append(bench::TerminalRun::rssKb(pid));
-    const int atEnd = run.threadsConnected();
-    run.finish();
-    bench::TerminalRun::pump(500);
-    const int after = run.threadsConnected();
+    const bench::Ending e = run.end(startAt + plan.seconds * 1000 + 60000, [&] {
+        for (qint64 pid : pids)
+            end.append(bench::TerminalRun::rssKb(pid));
+    });
+    const QStringList &stuck = e.stuck;
+    const int atEnd = e.atEnd;
+    const int after = e.after;
 
     double worst = -100;
     for (int i = 0; i < pids.size(); ++i) {
@@ -63,11 +60,8 @@ int main(int argc, char **argv)
                    .arg(growth, 0, 'f', 2)
             << Qt::endl;
     }
-    const QList<bench::Tap> taps = run.taps();
-    run.printLatencies(taps);
-    run.printLists();
-    const bench::Comparison c = run.compare(taps);
-    run.printComparison(c);
+    const bench::Comparison &c = e.comparison;
+    run.printResults(e);
     out << "largest memory growth " << QString::number(worst, 'f', 2) << "% (target under 5%)" << Qt::endl;
     out << "server connections (Threads_connected): before the terminals " << before << ", after the warm-up "
         << atStart << ", at the end with the terminals still up " << atEnd << ", after they ended " << after
