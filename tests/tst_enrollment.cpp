@@ -270,21 +270,6 @@ struct OrderCloser {
     }
 };
 
-// Runs WORK once, as soon as WINDOW is up (inside its modal loop).
-void whenVisible(QWidget *window, std::function<void()> work)
-{
-    auto *timer = new QTimer(window);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, window, [timer, window, work = std::move(work)] {
-        if (!window->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        work();
-    });
-    timer->start();
-}
-
 } // namespace
 
 void tst_enrollment::operatorLoginThroughEnrollmentEndToEnd()

@@ -89,21 +89,6 @@ QString lines(const QString &path)
     return out.join(QLatin1Char('\n'));
 }
 
-// Runs WORK once, as soon as WINDOW is up (inside its modal loop).
-void whenVisible(QWidget *window, std::function<void()> work)
-{
-    auto *timer = new QTimer(window);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, window, [timer, window, work = std::move(work)] {
-        if (!window->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        work();
-    });
-    timer->start();
-}
-
 } // namespace
 
 class tst_statement : public QObject {

@@ -6,14 +6,6 @@ namespace statement {
 
 namespace {
 
-Font font(qreal points, bool bold = false)
-{
-    Font f;
-    f.points = points;
-    f.bold = bold;
-    return f;
-}
-
 // A right-aligned column from LEFT to END mm.
 QRectF column(qreal left, qreal end, qreal y, qreal height)
 {

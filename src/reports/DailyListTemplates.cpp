@@ -9,14 +9,6 @@ namespace {
 const QString kPersons = QStringLiteral("frxDBDataset2");
 const QString kPersonsCount = QStringLiteral("COUNT(DISTINCT ridadr)");
 
-Font font(qreal points, bool bold = false)
-{
-    Font f;
-    f.points = points;
-    f.bold = bold;
-    return f;
-}
-
 // A right-aligned column of WIDTH mm ending at END mm.
 QRectF endingAt(qreal end, qreal y, qreal height, qreal width = 21)
 {

@@ -6,14 +6,6 @@ namespace templates {
 
 namespace {
 
-Font font(qreal points, bool bold = false)
-{
-    Font f;
-    f.points = points;
-    f.bold = bold;
-    return f;
-}
-
 ReportTemplate labelSheet(const QString &name, const QString &title, const Band &label)
 {
     ReportTemplate t;

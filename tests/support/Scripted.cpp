@@ -80,3 +80,17 @@ QStringList ScriptedDialogs::texts(const QString &kind) const
     }
     return list;
 }
+
+void whenVisible(QWidget *window, std::function<void()> work)
+{
+    auto *timer = new QTimer(window);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, window, [timer, window, work = std::move(work)] {
+        if (!window->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        work();
+    });
+    timer->start();
+}

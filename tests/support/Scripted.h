@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Boxes answered from a script, recording what the program showed.
 class ScriptedDialogs : public Dialogs {
 public:
@@ -57,3 +59,6 @@ public:
     QDateTime time;
     QList<int> waits;
 };
+
+// Runs WORK once, as soon as WINDOW is up (inside its modal loop).
+void whenVisible(QWidget *window, std::function<void()> work);

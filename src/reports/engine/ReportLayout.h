@@ -22,6 +22,15 @@ struct Font {
     bool bold = false;
 };
 
+// The templates' usual font (Arial) at POINTS.
+inline Font font(qreal points, bool bold = false)
+{
+    Font f;
+    f.points = points;
+    f.bold = bold;
+    return f;
+}
+
 // What a text item shows.
 struct Content {
     enum class Kind {
