@@ -1,4 +1,5 @@
 #include "reports/Trapoarte.h"
+#include "support/ReportsFormRig.h"
 #include "support/Scripted.h"
 #include "support/TestDb.h"
 
@@ -25,26 +26,16 @@ QStringList prices(const TestDb &db)
 } // namespace
 
 // The reports form with the price correction offered, on a test price-correction database.
-struct PriceRig {
-    LoginContext ctx;
-    Settings settings;
-    ScriptedDialogs dialogs;
-    FixedClock clock{kNow};
-    std::unique_ptr<Trapoarte> form;
-
+struct PriceRig : ReportsFormRig {
     PriceRig(const TestDb &orders, const TestDb &prices, bool offered = true,
              const std::function<void(DbSettings &)> &adjust = {})
+        : ReportsFormRig(orders, kNow, QStringLiteral("mivdel"), [&](Settings &s) {
+            s.priceDb = prices.settings();
+            s.priceCorrection = offered;
+            if (adjust)
+                adjust(s.priceDb);
+        })
     {
-        settings = orders.programSettings();
-        settings.priceDb = prices.settings();
-        settings.priceCorrection = offered;
-        if (adjust)
-            adjust(settings.priceDb);
-        ctx.serverHost = settings.orderDb.host;
-        ctx.databaseName = settings.orderDb.database;
-        ctx.operatorName = QStringLiteral("mivdel");
-        form = std::make_unique<Trapoarte>(ctx, settings, Platform{&dialogs, &clock});
-        form->FormCreate();
         form->show();
     }
     // Through the button, as the operator presses it, with CODE typed at the prompt.
