@@ -6,6 +6,7 @@
 #include "reports/engine/PdfExport.h"
 #include "reports/engine/ReportOutput.h"
 #include "reports/engine/ReportRenderer.h"
+#include "support/FaultProxy.h"
 #include "support/PdfTools.h"
 #include "support/ReportRecorders.h"
 #include "support/Scripted.h"
@@ -25,6 +26,7 @@
 #include <QSettings>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -35,8 +37,6 @@ namespace {
 const QDate kDay(2026, 12, 2); // a Wednesday
 const QDate kQuietDay(2026, 12, 3);
 const QDateTime kTuesday(QDate(2026, 12, 1), QTime(11, 0));
-const QString kLockHolder = QStringLiteral("SELECT GET_LOCK(CONCAT('prandix-labels-',MD5(DATABASE())),0)");
-const QString kLockRelease = QStringLiteral("SELECT RELEASE_LOCK(CONCAT('prandix-labels-',MD5(DATABASE())))");
 
 // A day of orders with the cases of the labels:
 // - Albu Ana (marka 101) has five F2/G dishes, the G one entered first: her label shows the four F2;
@@ -77,9 +77,12 @@ struct LabelsRig {
     QTemporaryDir work;
     std::unique_ptr<Trapoarte> form;
 
-    explicit LabelsRig(const TestDb &db) : clock(kTuesday)
+    // PORT: the order database's, or a proxy's in front of it.
+    explicit LabelsRig(const TestDb &db, int port = 0) : clock(kTuesday)
     {
         settings = db.programSettings();
+        if (port)
+            settings.orderDb.port = port;
         settings.workDir = work.filePath(QStringLiteral("prandix"));
         ctx.serverHost = settings.orderDb.host;
         ctx.databaseName = settings.orderDb.database;
@@ -221,9 +224,9 @@ private slots:
     void perDishLabels();
     void allPassesToThePrinter();
     void emptyGroupsBetweenPasses();
-    void anotherTerminalHoldsTheTables_data();
-    void anotherTerminalHoldsTheTables();
-    void lockLostWithTheConnection();
+    void anotherRunHoldsTheTables_data();
+    void anotherRunHoldsTheTables();
+    void connectionLostWhileBuilding();
     void failedClearOrFillPrintsNothing_data();
     void failedClearOrFillPrintsNothing();
     void printerMissingOrFailing();
@@ -417,6 +420,7 @@ void tst_labels::allPassesToThePrinter()
     QCOMPARE(column(*m_db, QStringLiteral("SELECT denu FROM zz2re4")), QStringList{"Papanasi"});
     QCOMPARE(column(*m_db, QStringLiteral("SELECT denu FROM zz2re5")), QStringList{"Apa plata"});
     QVERIFY(!rig.form->Myc().isOpen());
+    QCOMPARE(m_db->value(QStringLiteral("SELECT COUNT(*) FROM joblock")).toInt(), 0);
 }
 
 void tst_labels::emptyGroupsBetweenPasses()
@@ -433,49 +437,79 @@ void tst_labels::emptyGroupsBetweenPasses()
     QCOMPARE(rig.dialogs.texts(QStringLiteral("information")).last(), QStringLiteral("GATA !!!"));
 }
 
-void tst_labels::anotherTerminalHoldsTheTables_data()
+void tst_labels::anotherRunHoldsTheTables_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::newRow("Etichete F2+G") << "Button7";
-    QTest::newRow("Etichete restul") << "Button8";
-    QTest::newRow("etichete_toate") << "Button11";
+    QTest::addColumn<QByteArray>("statement"); // one the form's run sends while it holds the tables
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("rows"); // the table afterwards: the form's labels alone
+    QTest::newRow("Etichete F2+G") << "Button7" << QByteArray("INSERT INTO zz2eg") << "zz2eg"
+                                   << QStringList{"", "Albu Ana", "Barbu Ion", "Dinu Eva"};
+    QTest::newRow("Etichete restul") << "Button8" << QByteArray("INSERT INTO zz2re (denu)") << "zz2re"
+                                     << QStringList{"Ciorba de legume"}; // F1, checked when the form is made
+    QTest::newRow("etichete_toate") << "Button11" << QByteArray("INSERT INTO zz2re4") << "zz2re4"
+                                    << QStringList{"Papanasi"};
 }
 
-void tst_labels::anotherTerminalHoldsTheTables()
+// The form and the headless command compete for the work tables: the command, started while the
+// form's run fills them, is refused with the name of the operator holding them, and the tables
+// end with the form's labels alone.
+void tst_labels::anotherRunHoldsTheTables()
 {
     QFETCH(QString, button);
-    LabelsRig rig(*m_db);
-    m_db->exec(QStringLiteral("DELETE FROM zz2re"));
-    m_db->exec(QStringLiteral("INSERT INTO zz2re (denu) VALUES ('of the other terminal')"));
-    QCOMPARE(m_db->value(kLockHolder).toInt(), 1);
-    auto *b = rig.form->findChild<QPushButton *>(button);
-    rig.click(b);
-    m_db->value(kLockRelease);
+    QFETCH(QByteArray, statement);
+    QFETCH(QString, table);
+    QFETCH(QStringList, rows);
+    FaultProxy proxy(m_db->settings().port);
+    LabelsRig rig(*m_db, proxy.port());
+    QTemporaryDir dir;
+    const QString ini = writeSettings(dir, *m_db);
+    const QStringList commandArgs{"--labels", "all", "--config", ini, "--date", "02.12.2026"};
+    CommandResult other;
+    proxy.armOn(FaultProxy::Fault::Hook, statement, [&] { other = command(commandArgs); });
+    rig.click(rig.form->findChild<QPushButton *>(button));
 
-    QCOMPARE(rig.dialogs.texts(QStringLiteral("error")), QStringList{labels::busyText()});
-    QCOMPARE(rig.dialogs.shown.size(), 1); // not even the prompt to load the labels
-    QVERIFY(rig.output.shown.isEmpty());
-    QCOMPARE(column(*m_db, QStringLiteral("SELECT denu FROM zz2re")), QStringList{"of the other terminal"});
+    QVERIFY(proxy.fired());
+    QCOMPARE(other.code, 1);
+    const QString busy = QStringLiteral("error: Alt terminal tipareste acum etichete (mivdel pe %1, din ")
+                             .arg(QSysInfo::machineHostName());
+    QVERIFY2(other.err.startsWith(busy) && other.err.endsWith(QStringLiteral(
+                 "). Incercati din nou dupa ce termina.\n")),
+             qPrintable(other.err));
+    QVERIFY(!QDir(dir.filePath(QStringLiteral("work"))).exists());
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("error")), QStringList());
+    QVERIFY(!rig.output.shown.isEmpty());
+    const QString column1 = table == QLatin1String("zz2eg") ? QStringLiteral("nume") : QStringLiteral("denu");
+    QCOMPARE(column(*m_db, QStringLiteral("SELECT %1 FROM %2 ORDER BY row_id").arg(column1, table)), rows);
     QVERIFY(!rig.form->Myc().isOpen());
 
-    // Once the other terminal is done, the function runs.
-    rig.click(b);
-    QCOMPARE(rig.dialogs.texts(QStringLiteral("error")).size(), 1);
-    QVERIFY(!rig.output.shown.isEmpty());
+    // Once the form is done, the command runs; no lease is left behind.
+    const CommandResult after = command(commandArgs);
+    QVERIFY2(after.code == 0, qPrintable(after.err));
+    QCOMPARE(m_db->value(QStringLiteral("SELECT COUNT(*) FROM joblock")).toInt(), 0);
 }
 
-void tst_labels::lockLostWithTheConnection()
+// A connection that breaks while the labels are built ends the run: never opened again behind
+// its back (another run could have the tables by then), nothing printed, the lease given back.
+void tst_labels::connectionLostWhileBuilding()
 {
-    OrderConnection db(QStringLiteral("labels.lost"), m_db->settings());
-    labels::Run run(db);
-    QVERIFY(!run.dishes(labels::WorkTable::Re, labels::Group::F1, kDay).isEmpty());
-    const QString id = db.select(QStringLiteral("SELECT CONNECTION_ID()")).first().value(0).toString();
-    m_db->exec(QStringLiteral("KILL CONNECTION %1").arg(id));
-    // The lock went with the connection: another terminal could be filling the tables now.
-    QVERIFY_THROWS_EXCEPTION(AppError, run.dishes(labels::WorkTable::Re, labels::Group::F1, kDay));
-    // A new run gets the tables again (once the server has ended the killed connection).
-    QCOMPARE(m_db->value(QStringLiteral("SELECT GET_LOCK(CONCAT('prandix-labels-',MD5(DATABASE())),10)")).toInt(), 1);
-    m_db->value(kLockRelease);
+    FaultProxy proxy(m_db->settings().port);
+    LabelsRig rig(*m_db, proxy.port());
+    int connections = 0;
+    proxy.armOn(FaultProxy::Fault::CutAfter, QByteArray("SELECT denu FROM zz2re4"), [&] { connections = proxy.accepted(); });
+    rig.click(rig.form->Button11);
+
+    QVERIFY(proxy.fired());
+    const QStringList errors = rig.dialogs.texts(QStringLiteral("error"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(QStringLiteral("Legatura cu baza de date s-a intrerupt in timpul lucrarii"))
+                 && errors.first().endsWith(QStringLiteral("\nNu s-a tiparit nicio eticheta.")),
+             qPrintable(errors.first()));
+    QCOMPARE(proxy.accepted(), connections);
+    QVERIFY(rig.output.shown.isEmpty());
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("information")), QStringList());
+    QVERIFY(!rig.form->Myc().isOpen());
+    QCOMPARE(m_db->value(QStringLiteral("SELECT COUNT(*) FROM joblock")).toInt(), 0);
 }
 
 void tst_labels::failedClearOrFillPrintsNothing_data()
@@ -495,10 +529,10 @@ void tst_labels::failedClearOrFillPrintsNothing_data()
     QTest::newRow("restul: fill") << "ALTER TABLE zz2re MODIFY denu VARCHAR(3)" << "Button8"
                                   << "Etichetele nu au fost facute: tabela de lucru zz2re nu a putut fi completata."
                                   << 0;
-    // Passes 1 to 4 were printed; the D pass fails and nothing after it prints.
+    // Every sheet is built before the first prints: the D pass fails and nothing prints.
     QTest::newRow("toate: pass 5") << "ALTER TABLE zz2re4 MODIFY denu VARCHAR(3)" << "Button11"
                                    << "Etichetele nu au fost facute: tabela de lucru zz2re4 nu a putut fi completata."
-                                   << 4;
+                                   << 0;
 }
 
 void tst_labels::failedClearOrFillPrintsNothing()
@@ -539,11 +573,17 @@ void tst_labels::printerMissingOrFailing()
         QCOMPARE(rig.dialogs.shown.size(), 1);
         QVERIFY(rig.output.shown.isEmpty());
     }
-    {
+    // The message says which groups were printed before the printer failed, and which were not.
+    const QList<std::pair<int, QString>> failures{
+        {0, QStringLiteral("Nu s-a tiparit nicio eticheta.")},
+        {2, QStringLiteral("S-au tiparit etichetele grupelor: F1, F2. Nu s-au tiparit: G, S, D, altele.")}};
+    for (const auto &[before, said] : failures) {
         LabelsRig rig(*m_db);
         rig.output.failPrintWith = QStringLiteral("Imprimanta bucatarie nu a primit lucrarea.");
+        rig.output.printsBeforeFailure = before;
         rig.click(rig.form->Button11);
-        QCOMPARE(rig.dialogs.texts(QStringLiteral("error")), QStringList{rig.output.failPrintWith});
+        QCOMPARE(rig.dialogs.texts(QStringLiteral("error")), QStringList{rig.output.failPrintWith + QLatin1Char('\n') + said});
+        QCOMPARE(rig.output.printed.size(), before);
         QCOMPARE(rig.dialogs.texts(QStringLiteral("information")),
                  QStringList{QStringLiteral("Introduceti etichete in imprimanta !!!")});
         QVERIFY(!rig.form->Myc().isOpen());

@@ -1,7 +1,8 @@
 #include "mail/SmtpSender.h"
 #include "reports/ListsCommand.h"
-#include "reports/ReportSql.h"
+#include "data/JobLock.h"
 #include "reports/Trapoarte.h"
+#include "support/FaultProxy.h"
 #include "support/ReportRecorders.h"
 #include "support/ReportsFormRig.h"
 #include "support/Scripted.h"
@@ -18,9 +19,15 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QThread>
+
+#include <atomic>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -85,9 +92,12 @@ QByteArray bytesOf(const QString &path)
 }
 
 // The reports form for the payroll export, the mail addresses set.
+// PORT: the order database's, or a proxy's in front of it.
 struct PayrollRig : ReportsFormRig {
-    explicit PayrollRig(const TestDb &db)
-        : ReportsFormRig(db, kNow, QStringLiteral("mivdel"), [](Settings &s) {
+    explicit PayrollRig(const TestDb &db, int port = 0)
+        : ReportsFormRig(db, kNow, QStringLiteral("mivdel"), [port](Settings &s) {
+            if (port)
+                s.orderDb.port = port;
             s.mail.from = QStringLiteral("no-reply@canteen.test");
             s.mail.distributionList = QStringLiteral("hr@customer.test, orders@caterer.test");
         })
@@ -108,13 +118,10 @@ struct PayrollRig : ReportsFormRig {
     }
 };
 
-// Whether the export lock of DB is free: taken and given back on the test's own connection.
-bool lockIsFree(const TestDb &db)
+// No export left its lease behind.
+bool noLeaseLeft(const TestDb &db)
 {
-    QSqlQuery q(db.admin());
-    if (!q.exec(sql::lockExport) || !q.next() || q.value(0).toInt() != 1)
-        return false;
-    return q.exec(QStringLiteral("SELECT RELEASE_ALL_LOCKS()"));
+    return db.value(QStringLiteral("SELECT COUNT(*) FROM joblock")).toInt() == 0;
 }
 
 QString writeSettings(const QTemporaryDir &dir, const TestDb &db, const QString &encoding)
@@ -136,6 +143,26 @@ QString writeSettings(const QTemporaryDir &dir, const TestDb &db, const QString 
     return path;
 }
 
+struct CommandRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// The headless export of the week with the settings file INI (any thread: it builds no widget).
+CommandRun exportWeek(const QString &ini)
+{
+    CommandRun r;
+    RecordingMailSender sender;
+    FixedClock clock(kNow);
+    QTextStream o(&r.out);
+    QTextStream e(&r.err);
+    r.code = runListsCommand({QStringLiteral("prandix-lists"), QStringLiteral("--config"), ini, QStringLiteral("--payroll"),
+                              QStringLiteral("30.11.2026"), QStringLiteral("04.12.2026")},
+                             o, e, clock, &sender);
+    return r;
+}
+
 } // namespace
 
 class tst_payroll : public QObject {
@@ -147,6 +174,7 @@ private slots:
     void periodWithoutLines_data();
     void periodWithoutLines();
     void exportRunningElsewhere();
+    void connectionCutDuringTheDayRead();
     void incompleteFileIsAnErrorAndNothingIsMailed_data();
     void incompleteFileIsAnErrorAndNothingIsMailed();
     void command();
@@ -182,7 +210,7 @@ void tst_payroll::threeFilesToTheByte()
     QCOMPARE(rig.dialogs.texts(QStringLiteral("information")), QStringList{rig.done()});
     QVERIFY(rig.mail.sent.isEmpty());
     QVERIFY(!rig.form->Myc().isOpen());
-    QVERIFY(lockIsFree(*m_db));
+    QVERIFY(noLeaseLeft(*m_db));
     // The work tables stay for a look afterwards; the per-day rows are held in cents.
     QCOMPARE(m_db->value(QStringLiteral("SELECT COUNT(*) FROM tmp_exportoz")).toInt(), 6);
     QCOMPARE(m_db->value(QStringLiteral("SELECT CONCAT(totpezi,'/',subventia,'/',deplata) FROM tmp_exportoz2 "
@@ -247,34 +275,88 @@ void tst_payroll::periodWithoutLines()
     QCOMPARE(rig.mail.sent.first().attachments.size(), 3);
 }
 
+// The form's export and the headless one compete: the command, started while the form's export
+// fills the work tables, is refused with the operator's name and writes nothing; the form's
+// files are whole.
 void tst_payroll::exportRunningElsewhere()
 {
-    PayrollRig rig(*m_db);
-    QVERIFY(QDir().mkpath(rig.settings.workDir));
-    QFile old(rig.file(kLines));
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("the other export's file\r\n");
-    old.close();
-
-    // Another terminal's export holds the lock.
-    QSqlQuery other(m_db->admin());
-    QVERIFY(other.exec(sql::lockExport) && other.next() && other.value(0).toInt() == 1);
-    rig.exportCsv(kFrom, kTo, true);
-    QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")),
-             QStringList{QStringLiteral("Un alt export csv este in lucru (pe acest calculator sau pe altul). "
-                                        "Incercati din nou dupa ce se termina.")});
-    QCOMPARE(rig.dialogs.shown.size(), 1);
-    QVERIFY(rig.mail.sent.isEmpty());
-    QCOMPARE(bytesOf(rig.file(kLines)), QByteArray("the other export's file\r\n"));
-    QVERIFY(!QFile::exists(rig.file(kDays)));
-    QVERIFY(!rig.form->Myc().isOpen());
-
-    // Once it has ended the export runs.
-    QVERIFY(other.exec(QStringLiteral("SELECT RELEASE_ALL_LOCKS()")));
-    rig.dialogs.shown.clear();
+    FaultProxy proxy(m_db->settings().port);
+    PayrollRig rig(*m_db, proxy.port());
+    QTemporaryDir dir;
+    const QString ini = writeSettings(dir, *m_db, QStringLiteral("windows-1250"));
+    CommandRun other;
+    proxy.armOn(FaultProxy::Fault::Hook, QByteArray("SUM(valoare) as totpezi"), [&] { other = exportWeek(ini); });
     rig.exportCsv(kFrom, kTo, false);
+
+    QVERIFY(proxy.fired());
+    QCOMPARE(other.code, 4);
+    QVERIFY2(other.err.startsWith(QStringLiteral("Un alt export csv este in lucru (mivdel pe %1, din ")
+                                      .arg(QSysInfo::machineHostName())),
+             qPrintable(other.err));
+    QVERIFY(other.err.endsWith(QStringLiteral("). Incercati din nou dupa ce se termina.\n")));
+    QVERIFY(QDir(dir.filePath(QStringLiteral("work"))).entryList(QDir::Files).isEmpty());
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("error")), QStringList());
     QCOMPARE(bytesOf(rig.file(kLines)), kLinesBytes);
-    QCOMPARE(rig.dialogs.texts(QStringLiteral("information")), QStringList{rig.done()});
+    QCOMPARE(bytesOf(rig.file(kDays)), kDaysBytes);
+    QCOMPARE(bytesOf(rig.file(kEmployees)), kEmployeesBytes);
+
+    // Once it has ended the other export runs.
+    const CommandRun after = exportWeek(ini);
+    QVERIFY2(after.code == 0, qPrintable(after.err));
+    QVERIFY(noLeaseLeft(*m_db));
+}
+
+// The export's connection breaks during the per-day read while another export waits for the
+// tables: the first is never continued on a new connection (it fails and removes the file it
+// had written), the second runs once the first let go, and its files are a solo run's.
+void tst_payroll::connectionCutDuringTheDayRead()
+{
+    TestDb db(QStringLiteral("payroll_cut"));
+    insertWeek(db);
+    QTemporaryDir solo;
+    const CommandRun alone = exportWeek(writeSettings(solo, db, QStringLiteral("windows-1250")));
+    QVERIFY2(alone.code == 0, qPrintable(alone.err));
+
+    FaultProxy proxy(db.settings().port);
+    PayrollRig rig(db, proxy.port());
+    QTemporaryDir waiting;
+    const QString ini = writeSettings(waiting, db, QStringLiteral("windows-1250"));
+    std::atomic<int> refused{0};
+    CommandRun second;
+    std::thread secondRun;
+    proxy.armOn(FaultProxy::Fault::CutAfter, QByteArray("SUM(valoare) as totpezi"), [&] {
+        secondRun = std::thread([&] {
+            for (int tries = 0; tries < 600; ++tries) {
+                second = exportWeek(ini);
+                if (second.code != 4)
+                    return;
+                ++refused;
+                QThread::msleep(50);
+            }
+        });
+        // The connection breaks once the second export has found the tables taken.
+        for (int i = 0; i < 600 && refused == 0; ++i)
+            QThread::msleep(50);
+    });
+    rig.exportCsv(kFrom, kTo, false);
+    if (secondRun.joinable())
+        secondRun.join();
+
+    QVERIFY(proxy.fired());
+    QVERIFY(refused > 0);
+    const QStringList errors = rig.dialogs.texts(QStringLiteral("error"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(QStringLiteral("Exportul csv nu s-a terminat.\nhr_totalompezi.csv nu a putut fi "
+                                                      "facut complet: Legatura cu baza de date s-a intrerupt")),
+             qPrintable(errors.first()));
+    QVERIFY2(errors.first().endsWith(QStringLiteral("\nS-au sters fisierele deja scrise de acest export: "
+                                                    "hr_cinecandce.csv.\nNu s-au facut nici: hr_totalpeom.csv.")),
+             qPrintable(errors.first()));
+    QVERIFY(QDir(rig.settings.workDir).entryList(QDir::Files).isEmpty());
+    QVERIFY2(second.code == 0, qPrintable(second.err));
+    for (const QString &name : {kLines, kDays, kEmployees})
+        QCOMPARE(bytesOf(waiting.filePath(QStringLiteral("work/") + name)), bytesOf(solo.filePath(QStringLiteral("work/") + name)));
+    QVERIFY(noLeaseLeft(db));
 }
 
 void tst_payroll::incompleteFileIsAnErrorAndNothingIsMailed_data()
@@ -283,24 +365,24 @@ void tst_payroll::incompleteFileIsAnErrorAndNothingIsMailed_data()
     QTest::addColumn<QString>("failed");
     QTest::addColumn<QString>("cause");
     QTest::addColumn<QString>("notMade");
-    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("removed");
     // A holder-day of 12,500.00, more than the work table's 9,999.99, stops the per-day loop.
     QTest::newRow("a loop fails") << true << kDays << "totpezi" << "\nNu s-au facut nici: hr_totalpeom.csv."
-                                  << QStringList{kLines};
+                                  << "hr_cinecandce.csv";
     // A folder in the place of the last file (as a file held open by a spreadsheet on Windows).
     QTest::newRow("the last file cannot be written") << false << kEmployees << "hr_totalpeom.csv nu poate fi creat" << ""
-                                                     << QStringList{kLines, kDays};
+                                                     << "hr_cinecandce.csv, hr_totalompezi.csv";
 }
 
 // An error names the file, no "Gata !", no mail; no file of that export or of an earlier one
-// stands beside the complete ones.
+// is left: the files it had completed are removed again, and named.
 void tst_payroll::incompleteFileIsAnErrorAndNothingIsMailed()
 {
     QFETCH(bool, overflow);
     QFETCH(QString, failed);
     QFETCH(QString, cause);
     QFETCH(QString, notMade);
-    QFETCH(QStringList, files);
+    QFETCH(QString, removed);
     TestDb db(QStringLiteral("payroll_fail"));
     insertWeek(db);
     if (overflow) {
@@ -326,15 +408,13 @@ void tst_payroll::incompleteFileIsAnErrorAndNothingIsMailed()
                  QStringLiteral("Exportul csv nu s-a terminat.\n%1 nu a putut fi facut complet: ").arg(failed)),
              qPrintable(errors.first()));
     QVERIFY2(errors.first().contains(cause), qPrintable(errors.first()));
+    QVERIFY2(errors.first().contains(QStringLiteral("\nS-au sters fisierele deja scrise de acest export: %1.").arg(removed)),
+             qPrintable(errors.first()));
     QVERIFY2(errors.first().endsWith(notMade + QStringLiteral("\nNu s-a trimis niciun e-mail.")), qPrintable(errors.first()));
     QCOMPARE(rig.dialogs.texts(QStringLiteral("information")), QStringList());
     QVERIFY(rig.mail.sent.isEmpty());
-    QCOMPARE(QDir(rig.settings.workDir).entryList(QDir::Files), files);
-    if (overflow)
-        QVERIFY(bytesOf(rig.file(kLines)).contains("103;Coman Dan;01.12.2026;Ciorba de burta;1000;12,5;12500;\r\n"));
-    else
-        QCOMPARE(bytesOf(rig.file(kDays)), kDaysBytes);
-    QVERIFY(lockIsFree(db));
+    QCOMPARE(QDir(rig.settings.workDir).entryList(QDir::Files), QStringList());
+    QVERIFY(noLeaseLeft(db));
 }
 
 void tst_payroll::command()
@@ -431,10 +511,12 @@ void tst_payroll::commandArguments()
     QString encoding = QStringLiteral("windows-1250");
     if (arguments.last().startsWith(QLatin1String("ENCODING=")))
         encoding = arguments.takeLast().mid(9);
-    QSqlQuery other(m_db->admin());
+    // Another export holds the tables (a run of the form, as far as the command can tell).
+    std::optional<JobLock> other;
     if (arguments.last() == QLatin1String("LOCKED")) {
         arguments.removeLast();
-        QVERIFY(other.exec(sql::lockExport));
+        other.emplace(m_db->settings(), QStringLiteral("export_csv"), QStringLiteral("mivdel"), 180);
+        QVERIFY(other->taken());
     }
     QTemporaryDir dir;
     RecordingMailSender sender;
@@ -447,7 +529,7 @@ void tst_payroll::commandArguments()
                                                writeSettings(dir, *m_db, encoding)}
                                        + arguments,
                                    o, e, clock, &sender);
-    QVERIFY(other.exec(QStringLiteral("SELECT RELEASE_ALL_LOCKS()")));
+    other.reset();
     QCOMPARE(rc, code);
     QVERIFY2(error.startsWith(err), qPrintable(error));
     QVERIFY(sender.sent.isEmpty());

@@ -1,4 +1,7 @@
+#include "reports/Jobs.h"
+#include "reports/PriceCorrection.h"
 #include "reports/Trapoarte.h"
+#include "support/FaultProxy.h"
 #include "support/ReportsFormRig.h"
 #include "support/Scripted.h"
 #include "support/TestDb.h"
@@ -6,7 +9,11 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTcpServer>
+#include <QSysInfo>
 #include <QTest>
+
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -59,6 +66,7 @@ private slots:
     void failureSaysWhy_data();
     void failureSaysWhy();
     void offeredOnlyWhereTheSiteUsesIt();
+    void secondOperatorIsRefused();
 
 private:
     std::unique_ptr<TestDb> m_orders;
@@ -178,6 +186,45 @@ void tst_pricecorrection::offeredOnlyWhereTheSiteUsesIt()
     QVERIFY(rig.form->Button17->isEnabled());
     QTest::mouseClick(rig.form->Button17, Qt::LeftButton);
     QCOMPARE(rig.dialogs.shown.size(), 1); // the prompt, cancelled
+}
+
+// Another operator's correction (the same job under its lease, from another terminal) is under
+// way: the form says who runs it and changes nothing; the prices are those of the one run.
+void tst_pricecorrection::secondOperatorIsRefused()
+{
+    FaultProxy proxy(m_prices->settings().port);
+    std::promise<void> holding;
+    std::promise<void> go;
+    proxy.armOn(FaultProxy::Fault::Hook, QByteArray("UPDATE pozorder SET pret"), [&] {
+        holding.set_value();
+        go.get_future().wait();
+    });
+    int changed = -1;
+    std::thread other([&] {
+        DbSettings via = m_prices->settings();
+        via.port = proxy.port();
+        OrderConnection prices(QStringLiteral("other.prices"), via);
+        const JobLock job(m_orders->settings(), jobs::priceCorrection, QStringLiteral("quesk"), 180);
+        if (job.taken())
+            changed = pricecorrection::apply(prices);
+    });
+    const bool held = holding.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    PriceRig rig(*m_orders, *m_prices);
+    if (held)
+        rig.correct(QStringLiteral("935"));
+    go.set_value();
+    other.join();
+    QVERIFY(held);
+    QCOMPARE(changed, 1);
+
+    const QStringList warnings = rig.dialogs.texts(QStringLiteral("warning"));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().startsWith(QStringLiteral("Alt operator corecteaza acum preturile (quesk pe %1, din ")
+                                             .arg(QSysInfo::machineHostName())),
+             qPrintable(warnings.first()));
+    QCOMPARE(rig.notices(), QStringList());
+    QCOMPARE(prices(*m_prices), (QStringList{QStringLiteral("1=11.50"), QStringLiteral("2=12.00"), QStringLiteral("3=8.00")}));
+    QCOMPARE(m_orders->value(QStringLiteral("SELECT COUNT(*) FROM joblock")).toInt(), 0);
 }
 
 QTEST_MAIN(tst_pricecorrection)

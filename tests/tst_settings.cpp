@@ -63,7 +63,8 @@ void tst_settings::fileOverridesWhatItNames()
             "[access]\nreportsPassword1=rp1\noperatorCode=99\n"
             "[restaurantdb]\nenabled=true\nhost=10.8.0.5\npassword=r00t\n"
             "[pricedb]\nenabled=true\nhost=shop.example\nport=3307\ntimeout=9\n"
-            "[webshop]\nhost=shop.example\nport=3307\npassword=wsecret\nenabled=true\n");
+            "[webshop]\nhost=shop.example\nport=3307\npassword=wsecret\nenabled=true\n"
+            "[jobs]\nlease=60\n");
     f.close();
 
     const Settings s = Settings::load(file);
@@ -94,6 +95,11 @@ void tst_settings::fileOverridesWhatItNames()
     QVERIFY(s.webShopEnabled);
     // The order database keeps its own values.
     QCOMPARE(s.orderDb.user, QStringLiteral("corvisan"));
+    // The jobs wait longer than the terminal, on the same database.
+    QCOMPARE(s.jobLeaseSeconds, 60);
+    QCOMPARE(s.jobTimeoutSeconds, 600);
+    QCOMPARE(s.jobOrderDb().timeoutSeconds, 600);
+    QCOMPARE(s.jobOrderDb().host, QStringLiteral("db.example"));
 }
 
 void tst_settings::unusableFilesAreRefused_data()
@@ -106,6 +112,8 @@ void tst_settings::unusableFilesAreRefused_data()
     QTest::newRow("timeout not seconds") << QByteArray("[orderdb]\ntimeout=0\n") << QStringLiteral("timeout");
     QTest::newRow("restaurant port") << QByteArray("[restaurantdb]\nport=x\n") << QStringLiteral("restaurantdb/port");
     QTest::newRow("price timeout") << QByteArray("[pricedb]\ntimeout=-1\n") << QStringLiteral("pricedb/timeout");
+    QTest::newRow("job lease not seconds") << QByteArray("[jobs]\nlease=0\n") << QStringLiteral("jobs/lease");
+    QTest::newRow("job timeout not seconds") << QByteArray("[jobs]\ntimeout=x\n") << QStringLiteral("jobs/timeout");
     QTest::newRow("shop port not a number") << QByteArray("[webshop]\nport=x\n") << QStringLiteral("webshop/port");
 }
 

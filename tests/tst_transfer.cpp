@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTcpServer>
+#include <QSysInfo>
 #include <QTest>
 
 namespace {
@@ -84,6 +85,7 @@ private slots:
     void offeredOnlyWhereTheSiteUsesIt_data();
     void offeredOnlyWhereTheSiteUsesIt();
     void loginFormClosesTheRestaurantConnection();
+    void secondOperatorIsRefusedWhileACopyRuns();
 
 private:
     // The restaurant's copy of the day in the order the checks compare it.
@@ -284,6 +286,38 @@ void tst_transfer::loginFormClosesTheRestaurantConnection()
     forms.Form1()->close();
     QVERIFY(!forms.rapoarte()->myd1().isOpen());
     QVERIFY(!forms.Form1()->Myc().isOpen());
+}
+
+
+// Two operators start the copy of the same day: the second, started while the first waits for the
+// tunnel, is told who is copying and touches nothing; the restaurant holds one copy of the day.
+void tst_transfer::secondOperatorIsRefusedWhileACopyRuns()
+{
+    m_orders->exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,codart,denu,pret,cant,gest,id,sters) VALUES "
+                                  "('2026-12-03',11,'A1','Ciorba',7.5,1,2,0,'N'),"
+                                  "('2026-12-03',12,'B2','Snitel',15.25,2,2,0,'N')"));
+    TransferRig first(*m_orders, *m_restaurant);
+    std::unique_ptr<TransferRig> second;
+    first.clock.duringNextWait = [&] {
+        second = std::make_unique<TransferRig>(*m_orders, *m_restaurant);
+        second->ctx.operatorName = QStringLiteral("quesk");
+        second->transfer();
+    };
+    first.transfer();
+
+    QVERIFY(second);
+    const QStringList refused = second->warnings();
+    QCOMPARE(refused.size(), 1);
+    QVERIFY2(refused.first().startsWith(
+                 QStringLiteral("Alt operator copiaza acum comenzile in baza restaurantului (mivdel pe %1, din ")
+                     .arg(QSysInfo::machineHostName())),
+             qPrintable(refused.first()));
+    QVERIFY(second->clock.waits.isEmpty());
+    QCOMPARE(first.warnings(), QStringList{QStringLiteral("Sume egale? !! 38 => 38")});
+    QCOMPARE(restaurantDay(QStringLiteral("data='2026-12-03' AND id=3 AND sters='N'")),
+             (QStringList{QStringLiteral("11|2026-12-03|A1|Ciorba|1.000|7.50|2|N|3|N"),
+                          QStringLiteral("12|2026-12-03|B2|Snitel|2.000|15.25|2|N|3|N")}));
+    QCOMPARE(m_orders->value(QStringLiteral("SELECT COUNT(*) FROM joblock")).toInt(), 0);
 }
 
 QTEST_MAIN(tst_transfer)

@@ -1,6 +1,8 @@
 #include "context/AppError.h"
+#include "reports/Jobs.h"
 #include "reports/Trapoarte.h"
 #include "reports/WebShop.h"
+#include "support/FaultProxy.h"
 #include "support/ReportRecorders.h"
 #include "support/Scripted.h"
 #include "support/TestDb.h"
@@ -11,7 +13,11 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTest>
+
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -190,6 +196,8 @@ private slots:
     void coupleTwice();
     void failedCouplingKeepsTheEarlierOne_data();
     void failedCouplingKeepsTheEarlierOne();
+    void secondOperatorIsRefused_data();
+    void secondOperatorIsRefused();
 };
 
 void tst_webshop::rules_data()
@@ -534,6 +542,89 @@ void tst_webshop::failedCouplingKeepsTheEarlierOne()
     QVERIFY2(errors.first().contains(said), qPrintable(errors.first()));
     QCOMPARE(orderRows(orders, kCoupledLines), earlier);
     QCOMPARE(webshop::coupledAmount(rig.form->Myc(), kTuesday), 29.325);
+}
+
+void tst_webshop::secondOperatorIsRefused_data()
+{
+    QTest::addColumn<bool>("coupling"); // else publishing
+    QTest::newRow("publish the offer") << false;
+    QTest::newRow("couple the web orders") << true;
+}
+
+// Another operator's run (another terminal: the same job under its lease) is under way when the
+// form's operator starts the same function: the form says who runs it and changes nothing; the
+// data are those of the one run.
+void tst_webshop::secondOperatorIsRefused()
+{
+    QFETCH(bool, coupling);
+    TestDb orders(QStringLiteral("ws_twice"));
+    ShopDb shop(QStringLiteral("twice"));
+    insertOffer(orders);
+    const int holder = orders.addHolder(QStringLiteral("Albu Ana"), QStringLiteral("ana"), QStringLiteral("x"));
+    insertWebOrders(shop, holder);
+    FaultProxy proxy(shop.settings().port);
+    std::promise<void> holding;
+    std::promise<void> go;
+    proxy.armOn(FaultProxy::Fault::Hook, coupling ? QByteArray("FROM oc_order_product") : QByteArray("DELETE FROM oc_product"),
+                [&] {
+                    holding.set_value();
+                    go.get_future().wait();
+                });
+    QString otherError;
+    std::thread other([&] {
+        try {
+            OrderConnection orderDb(QStringLiteral("other.orders"), orders.settings());
+            DbSettings shopVia = shop.settings();
+            shopVia.port = proxy.port();
+            OrderConnection shopDb(QStringLiteral("other.shop"), shopVia);
+            const JobLock job(orders.settings(), coupling ? jobs::shopCoupling : jobs::shopCatalogue,
+                              QStringLiteral("quesk"), 180);
+            if (!job.taken())
+                throw AppError(QStringLiteral("not taken"));
+            if (coupling)
+                webshop::couple(orderDb, shopDb, kTuesday);
+            else
+                webshop::publish(orderDb, shopDb, kMonday, kNow);
+        } catch (const AppError &e) {
+            otherError = e.text();
+        }
+    });
+    const bool held = holding.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    ShopRig rig(orders, shop);
+    rig.form->DateTimePicker1->setDate(kMonday);
+    rig.form->DateTimePicker2->setDate(kTuesday);
+    if (held)
+        rig.run(coupling ? &Trapoarte::Button14Click : &Trapoarte::Button12Click);
+    go.set_value();
+    other.join();
+    QVERIFY(held);
+    QCOMPARE(otherError, QString());
+
+    const QStringList warnings = rig.dialogs.texts(QStringLiteral("warning"));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().startsWith(QStringLiteral("Alt operator %1 (quesk pe %2, din ")
+                                             .arg(coupling ? QStringLiteral("cupleaza acum comenzile web")
+                                                           : QStringLiteral("lucreaza acum la oferta magazinului web"),
+                                                  QSysInfo::machineHostName())),
+             qPrintable(warnings.first()));
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("error")), QStringList());
+    const QString h = QString::number(holder);
+    if (coupling) {
+        // The other run's lines, once: nothing withdrawn, nothing doubled.
+        QCOMPARE(orderRows(orders, kCoupledLines),
+                 (QStringList{h + "|2026-12-01|3|SUP1|Ciorba de burta|1|12.5|2|N",
+                              h + "|2026-12-01|3|ABCDEFGHIJKLMNOPQRST|Snitel de pui|0.5|21.65|2|N",
+                              h + "|2026-12-01|3||Fara cod|2|3|2|N"}));
+    } else {
+        // The catalogue of one publication: publishing again alone gives the same.
+        const QStringList once = catalogue(shop);
+        QVERIFY(!once.isEmpty());
+        rig.dialogs.shown.clear();
+        rig.run(&Trapoarte::Button12Click);
+        QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")), QStringList());
+        QCOMPARE(catalogue(shop), once);
+    }
+    QCOMPARE(orders.value(QStringLiteral("SELECT COUNT(*) FROM joblock")).toInt(), 0);
 }
 
 QTEST_MAIN(tst_webshop)

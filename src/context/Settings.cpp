@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace {
 
 QString defaultWorkDir()
@@ -170,6 +172,12 @@ Settings Settings::load(const QString &file)
     s.restaurantTransfer = ini.value(QStringLiteral("restaurantdb/enabled"), s.restaurantTransfer).toBool();
     readDb(ini, file, QStringLiteral("pricedb"), s.priceDb);
     s.priceCorrection = ini.value(QStringLiteral("pricedb/enabled"), s.priceCorrection).toBool();
+    for (const auto &[key, value] : {std::pair{"jobs/lease", &s.jobLeaseSeconds}, std::pair{"jobs/timeout", &s.jobTimeoutSeconds}}) {
+        const int seconds = ini.value(QLatin1String(key), *value).toInt(&ok);
+        if (!ok || seconds <= 0)
+            throw AppError(QStringLiteral("Settings file %1: %2 is not a number of seconds").arg(file, QLatin1String(key)));
+        *value = seconds;
+    }
     return s;
 }
 

@@ -81,6 +81,18 @@ struct Settings {
     DbSettings priceDb;
     bool priceCorrection = false;
 
+    // The jobs that rewrite shared data ([jobs]): a lease not renewed for leaseSeconds may be taken
+    // over by another run; their statements may wait timeoutSeconds (the terminal's stay short).
+    int jobLeaseSeconds = 180;
+    int jobTimeoutSeconds = 600;
+    // The order database as the jobs reach it: with the jobs' timeout.
+    DbSettings jobOrderDb() const
+    {
+        DbSettings db = orderDb;
+        db.timeoutSeconds = jobTimeoutSeconds;
+        return db;
+    }
+
     // The built-in values, as an installation without a settings file gets them.
     static Settings defaults();
     // Reads FILE (missing keys keep their defaults). An unreadable file is an error.

@@ -46,7 +46,11 @@ QString OrderConnection::transactionLost(const QString &error)
 
 OrderConnection::OrderConnection(const QString &name, const DbSettings &settings) : m_name(name)
 {
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+    // A second form of the same kind in one process (two operators' runs side by side) gets a
+    // connection of its own instead of replacing the first one's.
+    for (int n = 2; QSqlDatabase::contains(m_name); ++n)
+        m_name = name + QStringLiteral("#%1").arg(n);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
     m_db.setHostName(settings.host);
     m_db.setPort(settings.port);
     m_db.setDatabaseName(settings.database);
@@ -77,6 +81,8 @@ void OrderConnection::open()
 {
     if (m_db.isOpen())
         return;
+    if (m_kept)
+        throw AppError(QStringLiteral("Legatura cu baza de date s-a intrerupt in timpul lucrarii; lucrarea s-a oprit."));
     if (!m_db.isValid())
         throw AppError(QStringLiteral("The MySQL driver (QMYSQL) is not installed."));
     if (!m_db.open())
@@ -156,6 +162,25 @@ void OrderConnection::checkClientLibrary()
             "reads dates wrongly: update it (apt-get install libmariadb3)."));
     }
     sound = true;
+}
+
+void OrderConnection::keepSession(bool keep)
+{
+    if (keep)
+        open();
+    m_kept = keep;
+}
+
+DbSettings OrderConnection::settings() const
+{
+    DbSettings s;
+    s.host = m_db.hostName();
+    s.port = m_db.port();
+    s.database = m_db.databaseName();
+    s.user = m_db.userName();
+    s.password = m_db.password();
+    s.timeoutSeconds = m_timeoutSeconds;
+    return s;
 }
 
 void OrderConnection::close()

@@ -68,6 +68,12 @@ public:
     // so that a change does not fail just because the server dropped an idle connection.
     void setIdleCheckMs(qint64 ms) { m_idleCheckMs = ms; }
 
+    // While kept, this session is the only one a job works on: a connection that breaks ends the
+    // job (AppError) and is never opened again behind its back. Opens the connection when kept.
+    void keepSession(bool keep);
+    // Where and how this connection connects (its current target, user and timeout).
+    DbSettings settings() const;
+
 private:
     enum class Outcome { Done, Failed, GoneUnsent, GoneSent };
     using Binder = std::function<void(QSqlQuery &)>;
@@ -110,6 +116,7 @@ private:
     qint64 m_unsettledThread = 0;
     QString m_unsettledPeer;
     int m_timeoutSeconds = 30;
+    bool m_kept = false;
 };
 
 // Changes that belong together on one connection: kept by commit(), undone when the object ends
@@ -134,4 +141,16 @@ public:
 private:
     OrderConnection &m_db;
     bool m_done = false;
+};
+
+// A job's connection kept for the job (see OrderConnection::keepSession) until the scope ends.
+class KeptSession {
+public:
+    explicit KeptSession(OrderConnection &db) : m_db(db) { m_db.keepSession(true); }
+    ~KeptSession() { m_db.keepSession(false); }
+    KeptSession(const KeptSession &) = delete;
+    KeptSession &operator=(const KeptSession &) = delete;
+
+private:
+    OrderConnection &m_db;
 };

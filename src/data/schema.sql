@@ -108,3 +108,15 @@ CREATE TABLE IF NOT EXISTS zz2re2 LIKE zz2re;
 CREATE TABLE IF NOT EXISTS zz2re3 LIKE zz2re;
 CREATE TABLE IF NOT EXISTS zz2re4 LIKE zz2re;
 CREATE TABLE IF NOT EXISTS zz2re5 LIKE zz2re;
+
+-- One row per job that rewrites shared data while it runs (labels, payroll export, web shop,
+-- restaurant copy, price correction): a lease its holder renews; a row not renewed for the lease
+-- time may be taken over. Times are the server's.
+CREATE TABLE IF NOT EXISTS joblock (
+  name    VARCHAR(64)  NOT NULL PRIMARY KEY,
+  holder  VARCHAR(120) NOT NULL DEFAULT '',
+  host    VARCHAR(120) NOT NULL DEFAULT '',
+  token   VARCHAR(64)  NOT NULL DEFAULT '',
+  started DATETIME(3)  NOT NULL,
+  renewed DATETIME(3)  NOT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -11,3 +11,13 @@ ALTER TABLE zz2eg
   MODIFY nume  VARCHAR(120) NULL DEFAULT '',
   MODIFY marka VARCHAR(32)  NULL DEFAULT '',
   MODIFY email VARCHAR(160) NULL DEFAULT '';
+
+-- The jobs' leases (see schema.sql).
+CREATE TABLE IF NOT EXISTS joblock (
+  name    VARCHAR(64)  NOT NULL PRIMARY KEY,
+  holder  VARCHAR(120) NOT NULL DEFAULT '',
+  host    VARCHAR(120) NOT NULL DEFAULT '',
+  token   VARCHAR(64)  NOT NULL DEFAULT '',
+  started DATETIME(3)  NOT NULL,
+  renewed DATETIME(3)  NOT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

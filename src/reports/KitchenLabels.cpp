@@ -7,6 +7,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace labels {
 
 Group restGroup(const Boxes &b)
@@ -73,6 +75,27 @@ QList<Pass> allPasses()
             {5, Group::D, WorkTable::Re4, true},   {6, Group::Others, WorkTable::Re5, true}};
 }
 
+QString passName(const Pass &pass)
+{
+    static const char *const names[] = {"F1", "F2", "G", "S", "D", "altele"};
+    return QLatin1String(names[std::clamp(pass.number, 1, 6) - 1]);
+}
+
+QString printedText(const QStringList &withLabels, const QStringList &printed)
+{
+    if (printed.isEmpty())
+        return QStringLiteral("Nu s-a tiparit nicio eticheta.");
+    QStringList missing;
+    for (const QString &group : withLabels) {
+        if (!printed.contains(group))
+            missing.append(group);
+    }
+    QString text = QStringLiteral("S-au tiparit etichetele grupelor: %1.").arg(printed.join(QStringLiteral(", ")));
+    if (!missing.isEmpty())
+        text += QStringLiteral(" Nu s-au tiparit: %1.").arg(missing.join(QStringLiteral(", ")));
+    return text;
+}
+
 namespace {
 
 struct TableSql {
@@ -134,46 +157,42 @@ QString fillStatement(WorkTable table, Group group)
         + sql::fillDishesOrder;
 }
 
-QString busyText()
+QString busyText(const LockHolder &holder)
 {
-    return QStringLiteral("Alt terminal tipareste acum etichete. Incercati din nou dupa ce termina.");
+    return QStringLiteral("Alt terminal tipareste acum etichete (%1). Incercati din nou dupa ce termina.")
+        .arg(holder.describe());
 }
 
-Run::Run(OrderConnection &db) : m_db(db)
+QString lostText()
 {
-    m_db.open();
-    bool taken = false;
+    return QStringLiteral("Legatura cu baza de date s-a intrerupt in timpul etichetelor: nu s-a tiparit nimic. "
+                          "Incercati din nou.");
+}
+
+Run::Run(OrderConnection &db, const QString &holder, int leaseSeconds) : m_db(db)
+{
     try {
-        const Rows rows = m_db.select(sql::takeLabelsLock);
-        taken = !rows.isEmpty() && rows.first().value(0).toInt() == 1;
+        m_db.open();
+        m_lock = std::make_unique<JobLock>(m_db.settings(), QStringLiteral("etichete"), holder, leaseSeconds);
+        if (!m_lock->taken())
+            throw AppError(busyText(m_lock->other()));
+        m_db.keepSession(true);
     } catch (...) {
         m_db.close();
         throw;
-    }
-    if (!taken) {
-        m_db.close();
-        throw AppError(busyText());
     }
 }
 
 Run::~Run()
 {
-    try {
-        m_db.select(sql::releaseLabelsLock);
-    } catch (const AppError &) {
-        // Closing the connection below releases it all the same.
-    }
+    m_db.keepSession(false);
     m_db.close();
+    m_lock.reset();
 }
 
 void Run::confirmHeld()
 {
-    // A statement goes once more over a new connection when the old one broke, and the lock went
-    // with it: another terminal may be working in the tables now.
-    const Rows held = m_db.select(sql::labelsLockHeld);
-    if (held.isEmpty() || held.first().value(0).toInt() != 1)
-        throw AppError(QStringLiteral("Legatura cu baza de date s-a intrerupt in timpul etichetelor: nu s-a tiparit "
-                                      "nimic. Incercati din nou."));
+    m_lock->check(lostText());
 }
 
 void Run::change(const QString &sql, const QDate &day, const QString &failure, WorkTable table)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/JobLock.h"
 #include "data/OrderConnection.h"
 #include "reports/engine/PdfExport.h"
 #include "reports/engine/ReportData.h"
@@ -9,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // The kitchen's labels of one day, built in the shared work tables of the order database: one
@@ -54,20 +56,30 @@ struct Pass {
 };
 QList<Pass> allPasses();
 
+// The group a pass prints, as its box is captioned ("F1" .. "altele").
+QString passName(const Pass &pass);
+// What a run of "etichete_toate" printed: the groups of WITH_LABELS that are in PRINTED and
+// those that are not.
+QString printedText(const QStringList &withLabels, const QStringList &printed);
+
 // The per-dish fill statement of TABLE for GROUP.
 QString fillStatement(WorkTable table, Group group);
 
-// Said when another terminal holds the work tables.
-QString busyText();
+// Said when another run (HOLDER) holds the work tables.
+QString busyText(const LockHolder &holder);
+// Said when the run lost its lease or its connection while it built the labels.
+QString lostText();
 
-// One run of a label function on DB: the connection opened and the work tables held for this run
-// alone (the server's named lock, which also goes when the connection drops); released and
-// disconnected when the run ends. Emptying or filling a table that fails ends the run with an
-// AppError that says so: a label list is never read from what an earlier run left.
+// One run of a label function on DB: the work tables held for this run alone (the lease
+// "etichete", renewed while the run lasts) and the connection kept: one that breaks ends the run
+// instead of being opened again silently. Released and disconnected when the run ends. Emptying
+// or filling a table that fails ends the run with an AppError that says so: a label list is never
+// read from what an earlier run left.
 class Run {
 public:
     // Throws AppError (busyText()) when another run holds the tables, or the database's error.
-    explicit Run(OrderConnection &db);
+    // HOLDER names this run to the others (the operator, or the program).
+    explicit Run(OrderConnection &db, const QString &holder = QString(), int leaseSeconds = 180);
     ~Run();
     Run(const Run &) = delete;
     Run &operator=(const Run &) = delete;
@@ -86,6 +98,7 @@ private:
     report::Dataset read(const QString &sql, const QStringList &columns);
 
     OrderConnection &m_db;
+    std::unique_ptr<JobLock> m_lock;
 };
 
 // The sheets of the label lists.

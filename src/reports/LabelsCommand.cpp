@@ -25,6 +25,8 @@ namespace {
 constexpr int kNoLabels = 2;
 
 const QString kKinds = QStringLiteral("holders, dishes or all");
+// How the command shows to a terminal that finds the labels busy.
+const QString kHolder = QStringLiteral("prandix-lists");
 
 // The labels of one request, laid out, and how many there are.
 struct Sheet {
@@ -38,13 +40,13 @@ QString labelsText(int n)
     return n == 1 ? QStringLiteral("1 label") : QStringLiteral("%1 labels").arg(n);
 }
 
-Sheet holderLabels(OrderConnection &db, const QDate &day, QTextStream &out)
+Sheet holderLabels(OrderConnection &db, int lease, const QDate &day, QTextStream &out)
 {
     Sheet sheet;
     sheet.file = QStringLiteral("etichete_f2g.pdf");
     report::Dataset rows;
     {
-        labels::Run run(db);
+        labels::Run run(db, kHolder, lease);
         rows = run.holders(day);
     }
     sheet.labels = rows.size();
@@ -53,7 +55,7 @@ Sheet holderLabels(OrderConnection &db, const QDate &day, QTextStream &out)
     return sheet;
 }
 
-Sheet dishLabels(OrderConnection &db, const QDate &day, const QString &groupName, QTextStream &out)
+Sheet dishLabels(OrderConnection &db, int lease, const QDate &day, const QString &groupName, QTextStream &out)
 {
     const std::optional<labels::Group> group = labels::groupNamed(groupName);
     if (!group)
@@ -64,7 +66,7 @@ Sheet dishLabels(OrderConnection &db, const QDate &day, const QString &groupName
                                                        : QStringLiteral("etichete_%1.pdf").arg(groupName.toLower());
     report::Dataset rows;
     {
-        labels::Run run(db);
+        labels::Run run(db, kHolder, lease);
         rows = run.dishes(labels::WorkTable::Re, *group, day);
     }
     sheet.labels = rows.size();
@@ -73,13 +75,13 @@ Sheet dishLabels(OrderConnection &db, const QDate &day, const QString &groupName
     return sheet;
 }
 
-Sheet allLabels(OrderConnection &db, const QDate &day, QTextStream &out)
+Sheet allLabels(OrderConnection &db, int lease, const QDate &day, QTextStream &out)
 {
     static const char *const names[] = {"F1", "F2", "G", "S", "D", "altele"};
     Sheet sheet;
     sheet.file = QStringLiteral("etichete_toate.pdf");
     // The passes of "etichete_toate", each starting on a fresh sheet.
-    labels::Run run(db);
+    labels::Run run(db, kHolder, lease);
     run.clearHolders();
     for (const labels::Pass &pass : labels::allPasses()) {
         const report::Dataset rows = run.dishes(pass.table, pass.group, day);
@@ -162,11 +164,12 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
         return 1;
     }
 
-    OrderConnection db(QStringLiteral("labels.Myc"), settings.orderDb);
+    OrderConnection db(QStringLiteral("labels.Myc"), settings.jobOrderDb());
+    const int lease = settings.jobLeaseSeconds;
     out << "Labels for " << valuetext::date(day) << '\n';
-    Sheet sheet = kind == QLatin1String("holders") ? holderLabels(db, day, out)
-                : kind == QLatin1String("dishes")  ? dishLabels(db, day, parser.value(group), out)
-                                                   : allLabels(db, day, out);
+    Sheet sheet = kind == QLatin1String("holders") ? holderLabels(db, lease, day, out)
+                : kind == QLatin1String("dishes")  ? dishLabels(db, lease, day, parser.value(group), out)
+                                                   : allLabels(db, lease, day, out);
     if (sheet.labels == 0) {
         err << "Nicio eticheta pentru data de " << valuetext::date(day) << ": nu s-a scris si nu s-a tiparit nimic.\n";
         return kNoLabels;

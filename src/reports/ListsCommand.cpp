@@ -66,7 +66,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
     const QDate day = parser.isSet(date) ? commandline::day(parser.value(date), QStringLiteral("--date"))
                                          : reportrules::nextWorkingDay(clock.now().date());
 
-    OrderConnection db(QStringLiteral("lists.Myc"), settings.orderDb);
+    OrderConnection db(QStringLiteral("lists.Myc"), settings.jobOrderDb());
     report::QtReportOutput output;
     DailyLists lists(db, settings, output);
     out << "Lists for " << valuetext::date(day) << '\n';

@@ -65,12 +65,12 @@ int runExport(const QStringList &arguments, QTextStream &out, QTextStream &err, 
 
     const Settings settings = commandline::settings(parser, config);
 
-    OrderConnection db(QStringLiteral("payroll.Myc"), settings.orderDb);
-    PayrollExport payroll(db, settings, settings.siteCode);
+    OrderConnection db(QStringLiteral("payroll.Myc"), settings.jobOrderDb());
+    PayrollExport payroll(db, settings, settings.siteCode, QStringLiteral("prandix-lists"));
     out << "Payroll export " << valuetext::date(from) << " - " << valuetext::date(to) << '\n';
     const PayrollExport::Result result = payroll.write(from, to);
     if (result.busy) {
-        err << PayrollExport::busyNotice() << '\n';
+        err << PayrollExport::busyNotice(result.holder) << '\n';
         return kBusy;
     }
     const int counts[] = {result.lines, result.days, result.employees};

@@ -9,12 +9,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 
 namespace {
 
@@ -83,53 +85,6 @@ private:
     QList<int> m_index;
 };
 
-// The connection of one export: it holds the export lock, and at its end gives the lock back and
-// disconnects, whatever happened.
-class ExportSession {
-public:
-    explicit ExportSession(OrderConnection &db) : m_db(db) { m_db.open(); }
-    ~ExportSession()
-    {
-        if (m_locked) {
-            // Closing alone would free the lock a moment later, when the server gets round to it.
-            try {
-                m_db.select(sql::unlockExport);
-            } catch (const AppError &) {
-                // Then it ends with the session.
-            }
-        }
-        m_db.close();
-    }
-    ExportSession(const ExportSession &) = delete;
-    ExportSession &operator=(const ExportSession &) = delete;
-
-    // False when another export holds the lock.
-    bool lock()
-    {
-        const Rows got = m_db.select(sql::lockExport);
-        if (got.isEmpty() || got.first().value(0).isNull())
-            throw AppError(QStringLiteral("Exportul csv nu a putut incepe: serverul nu a dat blocarea tabelelor de lucru."));
-        m_locked = got.first().value(0).toInt() == 1;
-        return m_locked;
-    }
-
-    // A connection the server dropped is opened again silently, and the lock went with the old one:
-    // another export may then have used the work tables.
-    void ensureHeld()
-    {
-        const Rows held = m_db.select(sql::exportLockHeld);
-        if (held.isEmpty() || held.first().value(0).toInt() != 1) {
-            m_locked = false;
-            throw AppError(QStringLiteral("Legatura cu serverul s-a refacut in timpul exportului, iar tabelele de lucru "
-                                          "puteau fi folosite de alt export: repetati exportul."));
-        }
-    }
-
-private:
-    OrderConnection &m_db;
-    bool m_locked = false;
-};
-
 QString batchInsert(int rows)
 {
     QString statement = sql::insertExportDays;
@@ -144,9 +99,23 @@ QString batchInsert(int rows)
 
 } // namespace
 
-PayrollExport::PayrollExport(OrderConnection &db, const Settings &settings, const QString &siteCode)
-    : m_db(db), m_settings(settings), m_siteCode(siteCode)
+PayrollExport::PayrollExport(OrderConnection &db, const Settings &settings, const QString &siteCode,
+                             const QString &holder)
+    : m_db(db), m_settings(settings), m_siteCode(siteCode), m_holder(holder)
 {
+}
+
+void PayrollExport::committed(const QString &target)
+{
+    const QFileInfo info(target);
+    m_written.append({target, info.size(), info.lastModified()});
+}
+
+void PayrollExport::checkHeld() const
+{
+    if (m_lock)
+        m_lock->check(QStringLiteral("Exportul nu mai detinea tabelele de lucru (legatura cu serverul s-a intrerupt), "
+                                     "iar ele puteau fi folosite de alt export: repetati exportul."));
 }
 
 QString PayrollExport::fileName(File file)
@@ -189,11 +158,23 @@ PayrollExport::Result PayrollExport::write(const QDate &from, const QDate &to)
     csv::Encoder encoder(m_settings.exportEncoding);
     path(File::Lines);
 
-    ExportSession session(m_db);
-    if (!session.lock()) {
+    // The connection closes and the lease goes back however the export ends, in this order.
+    const std::unique_ptr<OrderConnection, void (*)(OrderConnection *)> disconnect(&m_db,
+                                                                                  [](OrderConnection *c) { c->close(); });
+    m_db.open();
+    JobLock lock(m_db.settings(), QStringLiteral("export_csv"), m_holder, m_settings.jobLeaseSeconds);
+    if (!lock.taken()) {
         result.busy = true;
+        result.holder = lock.other();
         return result;
     }
+    const KeptSession kept(m_db);
+    m_lock = &lock;
+    struct Forget {
+        const JobLock *&lock;
+        ~Forget() { lock = nullptr; }
+    } forget{m_lock};
+    m_written.clear();
 
     // A failed export leaves no file of an earlier one beside the new ones.
     for (File f : kAll)
@@ -201,13 +182,11 @@ PayrollExport::Result PayrollExport::write(const QDate &from, const QDate &to)
     File current = File::Lines;
     try {
         writeLines(encoder, result);
-        session.ensureHeld();
         current = File::Days;
         writeDays(encoder, result);
-        session.ensureHeld();
         current = File::Employees;
         writeEmployees(encoder, result);
-        session.ensureHeld();
+        checkHeld();
     } catch (const AppError &e) {
         QStringList notMade;
         for (File f : kAll) {
@@ -216,6 +195,23 @@ PayrollExport::Result PayrollExport::write(const QDate &from, const QDate &to)
         }
         QString message = QStringLiteral("Exportul csv nu s-a terminat.\n%1 nu a putut fi facut complet: %2")
                               .arg(fileName(current), e.text());
+        // The files already written belong to this failed run: none of them is left to be taken
+        // for a complete export. A file changed since (another export) is not ours to remove.
+        QStringList removed;
+        QStringList left;
+        for (const Written &w : std::as_const(m_written)) {
+            const QFileInfo now(w.path);
+            const bool ours = now.exists() && now.size() == w.size && now.lastModified() == w.modified;
+            if (ours && QFile::remove(w.path))
+                removed.append(QFileInfo(w.path).fileName());
+            else if (ours)
+                left.append(QFileInfo(w.path).fileName());
+        }
+        if (!removed.isEmpty())
+            message += QStringLiteral("\nS-au sters fisierele deja scrise de acest export: %1.")
+                           .arg(removed.join(QStringLiteral(", ")));
+        if (!left.isEmpty())
+            message += QStringLiteral("\nAu ramas, dar sunt incomplete ca export: %1.").arg(left.join(QStringLiteral(", ")));
         if (!notMade.isEmpty())
             message += QStringLiteral("\nNu s-au facut nici: %1.").arg(notMade.join(QStringLiteral(", ")));
         throw AppError(message);
@@ -226,6 +222,7 @@ PayrollExport::Result PayrollExport::write(const QDate &from, const QDate &to)
 
 void PayrollExport::writeLines(csv::Encoder &encoder, Result &result)
 {
+    checkHeld();
     dropQuietly(sql::dropExportLines);
     m_db.exec(sql::createExportLines, {{"dd1", result.from}, {"dd2", result.to}});
     const QString target = path(File::Lines);
@@ -242,13 +239,16 @@ void PayrollExport::writeLines(csv::Encoder &encoder, Result &result)
                    t.number(q.value(c[Valoare]), "valoare")});
         ++result.lines;
     });
+    checkHeld();
     file.commit();
+    committed(target);
     result.bytes += file.bytes();
     result.files.append(target);
 }
 
 void PayrollExport::writeDays(csv::Encoder &encoder, Result &result)
 {
+    checkHeld();
     dropQuietly(sql::dropExportDays);
     m_db.exec(sql::createExportDays);
     const QString target = path(File::Days);
@@ -286,9 +286,11 @@ void PayrollExport::writeDays(csv::Encoder &encoder, Result &result)
             values << r.marca << r.nume << r.day << r.a.total << r.a.subsidy << r.a.toPay << r.a.belowBudget
                    << r.ridadr;
         }
+        checkHeld();
         m_db.execValues(batchInsert(int(count)), values);
     }
     file.commit();
+    committed(target);
     result.bytes += file.bytes();
     result.files.append(target);
 }
@@ -305,7 +307,9 @@ void PayrollExport::writeEmployees(csv::Encoder &encoder, Result &result)
                    t.number(q.value(3), "subventia"), t.number(q.value(4), "deplata"), t.number(q.value(5), "subminim")});
         ++result.employees;
     });
+    checkHeld();
     file.commit();
+    committed(target);
     result.bytes += file.bytes();
     result.files.append(target);
 }
@@ -322,10 +326,10 @@ QString PayrollExport::doneMessage(const Result &result)
     return QStringLiteral("Gata ! (%1 +hr_totalompezi+hr_totalpeom) ").arg(first);
 }
 
-QString PayrollExport::busyNotice()
+QString PayrollExport::busyNotice(const LockHolder &holder)
 {
-    return QStringLiteral("Un alt export csv este in lucru (pe acest calculator sau pe altul). "
-                          "Incercati din nou dupa ce se termina.");
+    return QStringLiteral("Un alt export csv este in lucru (%1). Incercati din nou dupa ce se termina.")
+        .arg(holder.describe());
 }
 
 QString PayrollExport::unencodableNotice(const Result &result) const

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "context/Settings.h"
+#include "data/JobLock.h"
 #include "data/OrderConnection.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +25,7 @@ public:
 
     struct Result {
         bool busy = false; // another export was running: nothing was done
+        LockHolder holder; // which one, when busy
         QDate from;
         QDate to;
         QStringList files;       // full paths, in order
@@ -32,7 +36,9 @@ public:
         qint64 bytes = 0;
     };
 
-    PayrollExport(OrderConnection &db, const Settings &settings, const QString &siteCode);
+    // HOLDER names this export to the others (the operator, or the program).
+    PayrollExport(OrderConnection &db, const Settings &settings, const QString &siteCode,
+                  const QString &holder = QString());
 
     // File name of one of the three files ("hr_cinecandce.csv", ...).
     static QString fileName(File file);
@@ -40,16 +46,18 @@ public:
     QString path(File file) const;
 
     // Writes the three files for FROM to TO (both included), connecting and disconnecting. One export
-    // at a time per database: while another runs, nothing is done and busy is set. A file that
-    // cannot be completed is an AppError naming it; it and the files after it are then not there.
+    // at a time per database (the lease "export_csv", on a connection that is never opened again
+    // while it runs): while another runs, nothing is done and busy is set. A file that cannot be
+    // completed is an AppError naming it; no file of this export is then left (those already
+    // written are removed again).
     Result write(const QDate &from, const QDate &to);
     // Mails the files of RESULT to the distribution list; AppError on failure.
     void send(MailSender &sender, const Result &result) const;
 
     // The closing message of a finished export.
     static QString doneMessage(const Result &result);
-    // The notice when another export is running.
-    static QString busyNotice();
+    // The notice when another export (HOLDER) is running.
+    static QString busyNotice(const LockHolder &holder);
     // The notice naming the texts written with a "?", or empty.
     QString unencodableNotice(const Result &result) const;
 
@@ -58,8 +66,19 @@ private:
     void writeDays(csv::Encoder &encoder, Result &result);
     void writeEmployees(csv::Encoder &encoder, Result &result);
     void dropQuietly(const QString &statement);
+    void checkHeld() const;
+    void committed(const QString &target);
 
     OrderConnection &m_db;
     const Settings &m_settings;
     QString m_siteCode;
+    QString m_holder;
+    const JobLock *m_lock = nullptr; // while write() runs
+    // The files write() has put under their final names, as they were then.
+    struct Written {
+        QString path;
+        qint64 size = 0;
+        QDateTime modified;
+    };
+    QList<Written> m_written;
 };

@@ -97,15 +97,6 @@ inline const QString dishLabels3 = QStringLiteral(R"(SELECT denu FROM zz2re3 )")
 inline const QString dishLabels4 = QStringLiteral(R"(SELECT denu FROM zz2re4 )");
 inline const QString dishLabels5 = QStringLiteral(R"(SELECT denu FROM zz2re5 )");
 
-// Labels: one run at a time over the shared work tables, per order database (lock names are
-// the server's). Held by the connection: it goes when the connection drops.
-inline const QString takeLabelsLock =
-    QStringLiteral(R"(SELECT GET_LOCK(CONCAT('prandix-labels-',MD5(DATABASE())),0))");
-inline const QString labelsLockHeld =
-    QStringLiteral(R"(SELECT IS_USED_LOCK(CONCAT('prandix-labels-',MD5(DATABASE())))=CONNECTION_ID())");
-inline const QString releaseLabelsLock =
-    QStringLiteral(R"(SELECT RELEASE_LOCK(CONCAT('prandix-labels-',MD5(DATABASE()))))");
-
 // Day parameters: the last day closed for ordering.
 inline const QString setBlockedDate = QStringLiteral(R"(UPDATE para SET datalastanulare=:dd,datalastexport=:dd )");
 inline const QString readBlockedDate = QStringLiteral(R"(SELECT datalastanulare FROM  para  )");
@@ -136,10 +127,4 @@ inline const QString exportDays = QStringLiteral(
     R"(SELECT data,SUM(valoare) as totpezi,ridadr,nume,marca FROM tmp_exportoz  GROUP BY ridadr,data ORDER BY nume,data )");
 inline const QString exportEmployees = QStringLiteral(
     R"(SELECT marca,nume,SUM(totpezi) as totpezi,SUM(subventia) AS subventia,SUM(deplata) AS deplata,SUM(subminim) AS subminim  FROM tmp_exportoz2 GROUP BY ridadr ORDER BY nume )");
-// Only one export at a time fills the work tables of a database: a server-wide named lock, per database.
-inline const QString lockExport = QStringLiteral(R"(SELECT GET_LOCK(CONCAT('prandix.tmp_exportoz.',MD5(DATABASE())),0))");
-inline const QString unlockExport = QStringLiteral(R"(SELECT RELEASE_LOCK(CONCAT('prandix.tmp_exportoz.',MD5(DATABASE()))))");
-inline const QString exportLockHeld =
-    QStringLiteral(R"(SELECT IS_USED_LOCK(CONCAT('prandix.tmp_exportoz.',MD5(DATABASE())))=CONNECTION_ID())");
-
 } // namespace sql

@@ -77,7 +77,7 @@ Trapoarte::Trapoarte(LoginContext &context, const Settings &settings, const Plat
     , m_ctx(context)
     , m_settings(settings)
     , m_platform(platform)
-    , m_db(std::make_unique<OrderConnection>(QStringLiteral("rapoarte.Myc"), settings.orderDb))
+    , m_db(std::make_unique<OrderConnection>(QStringLiteral("rapoarte.Myc"), settings.jobOrderDb()))
     , m_ws(std::make_unique<OrderConnection>(QStringLiteral("rapoarte.mycws1"), settings.webShopDb))
     , m_ownMail(std::make_unique<SmtpSender>(settings.mail))
     , m_ownOutput(qtOutput(settings.workDir))
@@ -388,7 +388,7 @@ void Trapoarte::Button15Click()
 
 void Trapoarte::Button16Click()
 {
-    PayrollExport payroll(*m_db, m_settings, m_ctx.siteCode);
+    PayrollExport payroll(*m_db, m_settings, m_ctx.siteCode, m_ctx.operatorName);
     PayrollExport::Result result;
     try {
         result = payroll.write(DateTimePicker3->date(), DateTimePicker4->date());
@@ -398,7 +398,7 @@ void Trapoarte::Button16Click()
         throw AppError(e.text() + QStringLiteral("\nNu s-a trimis niciun e-mail."));
     }
     if (result.busy) {
-        m_platform.dialogs->warning(this, PayrollExport::busyNotice());
+        m_platform.dialogs->warning(this, PayrollExport::busyNotice(result.holder));
         return;
     }
     if (!result.unencodable.isEmpty())

@@ -158,6 +158,9 @@ private:
     // Web shop (TrapoarteWebShop.cpp).
     void connectOrderDb();
     void targetShop();
+    // The lease NAME for this operator, on the order database (connected); null after saying who
+    // holds it when another run does.
+    std::unique_ptr<JobLock> takeJob(const QString &name);
 
     LoginContext &m_ctx;
     const Settings &m_settings;

@@ -92,7 +92,7 @@ void Trapoarte::Button7Click()
     report::Dataset rows;
     {
         // The tables are held while they are built and read; the preview works from the rows.
-        labels::Run run(*m_db);
+        labels::Run run(*m_db, m_ctx.operatorName, m_settings.jobLeaseSeconds);
         rows = run.holders(day);
     }
     if (rows.isEmpty())
@@ -108,7 +108,7 @@ void Trapoarte::Button8Click()
     const labels::Group group = labels::restGroup(labelBoxes());
     report::Dataset rows;
     {
-        labels::Run run(*m_db);
+        labels::Run run(*m_db, m_ctx.operatorName, m_settings.jobLeaseSeconds);
         rows = run.dishes(labels::WorkTable::Re, group, day);
     }
     if (rows.isEmpty())
@@ -125,30 +125,53 @@ void Trapoarte::Button11Click()
     if (!m_output->hasPrinter())
         throw AppError(QStringLiteral("Nu este instalata nicio imprimanta: etichetele nu pot fi tiparite."));
     QCheckBox *const boxOfPass[] = {CheckBox2, CheckBox7, CheckBox8, CheckBox3, CheckBox4, CheckBox5};
+    // Every sheet is built before the first prints: no lease is held across the print dialogs, and
+    // a lost lease or connection leaves nothing half printed.
+    QList<std::pair<labels::Pass, report::Dataset>> sheets;
     {
-        // One run for the six passes: the tables end with this run's labels, group after group.
-        // Taken before the prompt, so that nobody loads labels for a run that cannot start.
-        labels::Run run(*m_db);
-        m_platform.dialogs->information(this, QStringLiteral("Introduceti etichete in imprimanta !!!"));
-        run.clearHolders();
-        for (const labels::Pass &pass : labels::allPasses()) {
-            QCheckBox *own = boxOfPass[pass.number - 1];
-            own->setChecked(true);
-            uncheckOthers(own);
-            const labels::Group group = labels::passGroup(labelBoxes(), pass.number <= 3);
-            const report::Dataset rows = run.dishes(pass.table, group, day);
-            if (!rows.isEmpty()) {
-                const report::Document doc = labels::dishSheet(rows);
-                m_output->print(this, doc);
-                if (pass.exported)
-                    exportLabels(doc, day);
+        labels::Run run(*m_db, m_ctx.operatorName, m_settings.jobLeaseSeconds);
+        try {
+            run.clearHolders();
+            for (const labels::Pass &pass : labels::allPasses()) {
+                QCheckBox *own = boxOfPass[pass.number - 1];
+                own->setChecked(true);
+                uncheckOthers(own);
+                const labels::Group group = labels::passGroup(labelBoxes(), pass.number <= 3);
+                sheets.append({pass, run.dishes(pass.table, group, day)});
             }
-            if (pass.number < 6) {
-                // The printer finishes the sheet; the form keeps repainting meanwhile.
-                m_platform.clock->wait(1000);
-                CheckBox2->setChecked(false);
-            }
+        } catch (const AppError &e) {
+            throw AppError(e.text() + QStringLiteral("\nNu s-a tiparit nicio eticheta."));
         }
     }
-    m_platform.dialogs->information(this, QStringLiteral("GATA !!!"));
+    QStringList withLabels;
+    for (const auto &[pass, rows] : sheets) {
+        if (!rows.isEmpty())
+            withLabels.append(labels::passName(pass));
+    }
+    m_platform.dialogs->information(this, QStringLiteral("Introduceti etichete in imprimanta !!!"));
+    QStringList printed;
+    bool cancelled = false;
+    for (const auto &[pass, rows] : sheets) {
+        if (!rows.isEmpty()) {
+            const report::Document doc = labels::dishSheet(rows);
+            bool done = false;
+            try {
+                done = m_output->print(this, doc);
+            } catch (const AppError &e) {
+                throw AppError(e.text() + QLatin1Char('\n') + labels::printedText(withLabels, printed));
+            }
+            if (done)
+                printed.append(labels::passName(pass));
+            cancelled = cancelled || !done;
+            if (pass.exported)
+                exportLabels(doc, day);
+        }
+        if (pass.number < 6) {
+            // The printer finishes the sheet; the form keeps repainting meanwhile.
+            m_platform.clock->wait(1000);
+        }
+    }
+    // A print dialog cancelled leaves its pass out: the closing message says which.
+    m_platform.dialogs->information(this, cancelled ? QStringLiteral("GATA !!!\n") + labels::printedText(withLabels, printed)
+                                                    : QStringLiteral("GATA !!!"));
 }

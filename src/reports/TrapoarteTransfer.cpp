@@ -2,6 +2,7 @@
 #include "reports/Trapoarte.h"
 
 #include "context/AppError.h"
+#include "reports/Jobs.h"
 #include "reports/PriceCorrection.h"
 #include "reports/RestaurantTransfer.h"
 #include "reports/engine/ValueText.h"
@@ -44,6 +45,10 @@ void Trapoarte::Button6Click()
 {
     const QDate day = dt2->date();
     try {
+        m_db->open();
+        const std::unique_ptr<JobLock> job = takeJob(jobs::restaurantCopy);
+        if (!job)
+            return;
         const double ordered = restaurant::orderTotal(*m_db, day);
 
         // A fresh connection on every run: one left open by an earlier failure says nothing
@@ -81,8 +86,16 @@ void Trapoarte::Button17Click()
         return;
     int changed = 0;
     try {
+        m_db->open();
+        const std::unique_ptr<JobLock> job = takeJob(jobs::priceCorrection);
+        if (!job)
+            return;
         m_MycSFGHE->open();
-        changed = pricecorrection::apply(*m_MycSFGHE);
+        {
+            // A connection that breaks ends the correction instead of going on over a new one.
+            const KeptSession kept(*m_MycSFGHE);
+            changed = pricecorrection::apply(*m_MycSFGHE);
+        }
         m_MycSFGHE->close();
     } catch (const AppError &e) {
         m_platform.dialogs->information(this, withCause(QStringLiteral("NOT Gata !"), e.text()));

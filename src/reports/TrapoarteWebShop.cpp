@@ -1,6 +1,7 @@
 // The web shop functions of the reports form.
 #include "reports/Trapoarte.h"
 
+#include "reports/Jobs.h"
 #include "reports/WebShop.h"
 
 #include <QDateEdit>
@@ -9,6 +10,15 @@ void Trapoarte::connectOrderDb()
 {
     m_db->setTarget(m_ctx.serverHost, m_ctx.databaseName);
     m_db->open();
+}
+
+std::unique_ptr<JobLock> Trapoarte::takeJob(const QString &name)
+{
+    auto lock = std::make_unique<JobLock>(m_db->settings(), name, m_ctx.operatorName, m_settings.jobLeaseSeconds);
+    if (lock->taken())
+        return lock;
+    m_platform.dialogs->warning(this, jobs::busyText(name, lock->other()));
+    return nullptr;
 }
 
 void Trapoarte::targetShop()
@@ -25,6 +35,9 @@ void Trapoarte::Button12Click()
         == Answer::Cancel)
         return;
     connectOrderDb();
+    const std::unique_ptr<JobLock> job = takeJob(jobs::shopCatalogue);
+    if (!job)
+        return;
     targetShop();
     webshop::publish(*m_db, *m_ws, DateTimePicker1->date(), m_platform.clock->now());
     m_platform.dialogs->information(this, QStringLiteral("Gata ! Rog verificati!! "));
@@ -35,8 +48,13 @@ void Trapoarte::Button13Click()
     if (!accessGranted(m_settings.reportsAccessCode1))
         return;
     connectOrderDb();
-    targetShop();
-    webshop::closeDay(*m_ws, DateTimePicker2->date());
+    {
+        const std::unique_ptr<JobLock> job = takeJob(jobs::shopCatalogue);
+        if (job) {
+            targetShop();
+            webshop::closeDay(*m_ws, DateTimePicker2->date());
+        }
+    }
     m_db->close();
 }
 
@@ -49,8 +67,14 @@ void Trapoarte::Button14Click()
     const double before = webshop::coupledAmount(*m_db, day);
     if (m_platform.dialogs->information(this, webshop::coupleQuestion(before)) == Answer::Cancel)
         return;
-    targetShop();
-    const webshop::Coupling coupling = webshop::couple(*m_db, *m_ws, day);
+    webshop::Coupling coupling;
+    {
+        const std::unique_ptr<JobLock> job = takeJob(jobs::shopCoupling);
+        if (!job)
+            return;
+        targetShop();
+        coupling = webshop::couple(*m_db, *m_ws, day);
+    }
     m_db->close();
     const QString done = webshop::coupleDoneMessage(coupling);
     // Products left out must not read as a plain success.

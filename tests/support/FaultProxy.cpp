@@ -85,10 +85,18 @@ void FaultProxy::arm(Fault fault, int at, std::function<void()> hook)
     std::lock_guard lock(m_mutex);
     m_fault = fault;
     m_at = at;
+    m_text.clear();
     m_hook = std::move(hook);
     m_types.clear();
     m_commands = 0;
     m_fired = false;
+}
+
+void FaultProxy::armOn(Fault fault, const QByteArray &text, std::function<void()> hook)
+{
+    arm(fault, -1, std::move(hook));
+    std::lock_guard lock(m_mutex);
+    m_text = text;
 }
 
 QList<int> FaultProxy::commandTypes() const
@@ -152,12 +160,19 @@ bool FaultProxy::pump(Pair &pair, bool fromClient)
             std::function<void()> hook;
             {
                 std::lock_guard lock(m_mutex);
-                if (number != m_at || m_fired)
+                // A command's text comes with its header in one piece from the client library.
+                const qint64 seen = std::min<qint64>(pair.payloadLeft, n - at);
+                const bool meets = m_text.isEmpty()
+                    ? number == m_at
+                    : QByteArray::fromRawData(reinterpret_cast<const char *>(buf + at), seen).contains(m_text);
+                if (!meets || m_fired)
                     continue;
                 m_fired = true;
                 fault = m_fault;
                 hook = m_hook;
             }
+            if (hook)
+                hook();
             if (fault == Fault::CutBefore) {
                 // What came before this command's header still goes; the command does not.
                 const qint64 before = at - 4 - written;
@@ -166,11 +181,8 @@ bool FaultProxy::pump(Pair &pair, bool fromClient)
                 drop(pair, false);
                 return true;
             }
-            if (fault == Fault::Hook) {
-                if (hook)
-                    hook();
+            if (fault == Fault::Hook)
                 continue;
-            }
             pair.pending = true;
             pair.pendingFault = fault;
         }

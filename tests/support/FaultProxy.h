@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 
 #include <atomic>
@@ -31,6 +32,9 @@ public:
     int port() const { return m_port; }
     // From now on counts the commands of every connection; command number AT (from 0) meets FAULT, once.
     void arm(Fault fault, int at, std::function<void()> hook = {});
+    // The first command from now on whose text contains TEXT (a statement sent or prepared) meets
+    // FAULT, once; a HOOK given runs first, whatever the fault.
+    void armOn(Fault fault, const QByteArray &text, std::function<void()> hook = {});
     // Counts commands without breaking anything (to learn how many a step sends).
     void count() { arm(Fault::CutBefore, -1); }
     int commands() const { return m_commands.load(); }
@@ -62,6 +66,7 @@ private:
     mutable std::mutex m_mutex; // guards the fault and the command types
     Fault m_fault = Fault::CutBefore;
     int m_at = -1;
+    QByteArray m_text;
     std::function<void()> m_hook;
     QList<int> m_types;
     std::vector<std::unique_ptr<Pair>> m_pairs;

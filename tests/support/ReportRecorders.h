@@ -23,6 +23,7 @@ public:
     bool failExport = false;
     bool printerInstalled = true;
     QString failPrintWith; // a print fails with this text
+    int printsBeforeFailure = 0; // ... after this many went through
     QList<report::Document> printed;
 
     void preview(QWidget *, const report::Document &doc) override
@@ -31,7 +32,7 @@ public:
     }
     bool print(QWidget *, const report::Document &doc) override
     {
-        if (!failPrintWith.isEmpty())
+        if (!failPrintWith.isEmpty() && printed.size() >= printsBeforeFailure)
             throw AppError(failPrintWith);
         printed.append(doc);
         shown.append({QStringLiteral("print"), doc.name, doc.pageCount(), QString()});

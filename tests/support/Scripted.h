@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 // Boxes answered from a script, recording what the program showed.
 class ScriptedDialogs : public Dialogs {
@@ -55,9 +56,13 @@ public:
     {
         waits.append(ms);
         time = time.addMSecs(ms);
+        if (duringNextWait)
+            std::exchange(duringNextWait, {})();
     }
     QDateTime time;
     QList<int> waits;
+    // Runs once, inside the next pause (another run started while this one waits).
+    std::function<void()> duringNextWait;
 };
 
 // Runs WORK once, as soon as WINDOW is up (inside its modal loop).
