@@ -588,6 +588,15 @@ void tst_labels::printerMissingOrFailing()
                  QStringList{QStringLiteral("Introduceti etichete in imprimanta !!!")});
         QVERIFY(!rig.form->Myc().isOpen());
     }
+    {
+        // The operator cancels the print dialog of G: the other groups print, and the end says so.
+        LabelsRig rig(*m_db);
+        rig.output.cancelAt = {2};
+        rig.click(rig.form->Button11);
+        QCOMPARE(rig.output.printed.size(), 5);
+        QCOMPARE(rig.dialogs.texts(QStringLiteral("information")).last(),
+                 QStringLiteral("GATA !!!\nS-au tiparit etichetele grupelor: F1, F2, S, D, altele. Nu s-au tiparit: G."));
+    }
 }
 
 void tst_labels::labelsSitInTheirCells_data()

@@ -211,6 +211,9 @@ void tst_payroll::threeFilesToTheByte()
     QVERIFY(rig.mail.sent.isEmpty());
     QVERIFY(!rig.form->Myc().isOpen());
     QVERIFY(noLeaseLeft(*m_db));
+    // A month's statements may take longer than a terminal waits: the form's jobs have their own timeout.
+    QCOMPARE(rig.form->Myc().settings().timeoutSeconds, 600);
+    QCOMPARE(rig.settings.orderDb.timeoutSeconds, 30);
     // The work tables stay for a look afterwards; the per-day rows are held in cents.
     QCOMPARE(m_db->value(QStringLiteral("SELECT COUNT(*) FROM tmp_exportoz")).toInt(), 6);
     QCOMPARE(m_db->value(QStringLiteral("SELECT CONCAT(totpezi,'/',subventia,'/',deplata) FROM tmp_exportoz2 "

@@ -24,6 +24,7 @@ public:
     bool printerInstalled = true;
     QString failPrintWith; // a print fails with this text
     int printsBeforeFailure = 0; // ... after this many went through
+    QList<int> cancelAt;          // the print dialogs (counted from 0) the operator cancels
     QList<report::Document> printed;
 
     void preview(QWidget *, const report::Document &doc) override
@@ -34,6 +35,8 @@ public:
     {
         if (!failPrintWith.isEmpty() && printed.size() >= printsBeforeFailure)
             throw AppError(failPrintWith);
+        if (cancelAt.contains(m_dialogs++))
+            return false;
         printed.append(doc);
         shown.append({QStringLiteral("print"), doc.name, doc.pageCount(), QString()});
         return true;
@@ -67,6 +70,7 @@ public:
 
 private:
     QMutex m_mutex;
+    int m_dialogs = 0;
 };
 
 // Mail sender that keeps the messages (or fails with a text).
