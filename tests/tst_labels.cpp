@@ -227,6 +227,7 @@ private slots:
     void anotherRunHoldsTheTables_data();
     void anotherRunHoldsTheTables();
     void connectionLostWhileBuilding();
+    void killedHolderIsTakenOver();
     void failedClearOrFillPrintsNothing_data();
     void failedClearOrFillPrintsNothing();
     void printerMissingOrFailing();
@@ -510,6 +511,52 @@ void tst_labels::connectionLostWhileBuilding()
     QCOMPARE(rig.dialogs.texts(QStringLiteral("information")), QStringList());
     QVERIFY(!rig.form->Myc().isOpen());
     QCOMPARE(m_db->value(QStringLiteral("SELECT COUNT(*) FROM joblock")).toInt(), 0);
+}
+
+// The command hangs in the middle of its labels (its statement never answered) and is killed:
+// while it lives it keeps the tables, even past the lease time; once killed, the form takes
+// them over after the lease time instead of waiting for the server to drop its connection.
+void tst_labels::killedHolderIsTakenOver()
+{
+    FaultProxy proxy(m_db->settings().port);
+    proxy.setStallMs(120000);
+    QTemporaryDir dir;
+    const QString ini = writeSettings(dir, *m_db);
+    {
+        QSettings edit(ini, QSettings::IniFormat);
+        edit.setValue(QStringLiteral("orderdb/port"), proxy.port());
+        edit.setValue(QStringLiteral("jobs/lease"), 2);
+    }
+    proxy.armOn(FaultProxy::Fault::Stall, QByteArray("INSERT INTO zz2re3"));
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    holder.setProcessEnvironment(env);
+    holder.start(QStringLiteral(PRANDIX_LISTS_EXE), {"--config", ini, "--labels", "all", "--date", "02.12.2026"});
+    QVERIFY(holder.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.fired(), 60000);
+
+    LabelsRig rig(*m_db);
+    rig.settings.jobLeaseSeconds = 2;
+    QTest::qWait(3000);
+    rig.click(rig.form->Button8);
+    const QStringList refused = rig.dialogs.texts(QStringLiteral("error"));
+    QCOMPARE(refused.size(), 1);
+    QVERIFY2(refused.first().startsWith(QStringLiteral("Alt terminal tipareste acum etichete (prandix-lists pe ")),
+             qPrintable(refused.first()));
+
+    holder.kill();
+    QVERIFY(holder.waitForFinished());
+    QElapsedTimer waited;
+    waited.start();
+    while (rig.output.shown.isEmpty() && waited.elapsed() < 30000) {
+        QTest::qWait(200);
+        rig.dialogs.shown.clear();
+        rig.click(rig.form->Button8);
+    }
+    QVERIFY2(!rig.output.shown.isEmpty(), qPrintable(rig.dialogs.texts(QStringLiteral("error")).join(QLatin1Char('\n'))));
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("error")), QStringList());
+    QCOMPARE(column(*m_db, QStringLiteral("SELECT denu FROM zz2re ORDER BY row_id")), QStringList{"Ciorba de legume"});
 }
 
 void tst_labels::failedClearOrFillPrintsNothing_data()
