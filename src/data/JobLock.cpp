@@ -66,8 +66,9 @@ JobLock::JobLock(const DbSettings &db, const QString &name, const QString &holde
     , m_leaseMs(qint64(leaseSeconds) * 1000)
 {
     DbSettings own = db;
-    // The renewals must fail fast enough to tell the job in time; the take waits no longer.
-    own.timeoutSeconds = std::max(2, leaseSeconds / 3);
+    // A renewal must fail well within the lease, and the end of a job never waits long for one
+    // that hangs; the take waits no longer.
+    own.timeoutSeconds = std::clamp(leaseSeconds / 3, 2, 15);
     m_thread = std::thread([this, own] { work(own); });
     std::unique_lock lock(m_mutex);
     m_wake.wait(lock, [this] { return m_started; });

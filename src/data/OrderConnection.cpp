@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <atomic>
+
 namespace {
 
 // The statements rely on double-quoted string literals and on non-aggregated columns in grouped
@@ -149,7 +151,8 @@ void OrderConnection::checkClientLibrary()
 {
     // Some builds of the MariaDB client library hand dates of prepared statements to Qt as
     // invalid values: every week, lock and report date would silently be lost. Checked once per run.
-    static bool sound = false;
+    // Also opened from the job leases' own threads.
+    static std::atomic<bool> sound{false};
     if (sound)
         return;
     QSqlQuery probe(m_db);
