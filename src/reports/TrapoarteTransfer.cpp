@@ -65,7 +65,14 @@ void Trapoarte::Button6Click()
             return;
         }
 
-        restaurant::copyDay(*m_db, *m_myd1, day);
+        try {
+            restaurant::copyDay(*m_db, *m_myd1, day);
+        } catch (const ChangeUncertain &e) {
+            const QString said = restaurant::copyMayBeSaved(ordered, *m_myd1, day);
+            m_myd1->close();
+            m_platform.dialogs->warning(this, withCause(said, e.detail()));
+            return;
+        }
         const double copied = restaurant::copiedTotal(*m_myd1, day);
         m_myd1->close();
         m_platform.dialogs->warning(this, QStringLiteral("Sume egale? !! ") + valuetext::localNumber(ordered)
@@ -81,6 +88,9 @@ void Trapoarte::Button17Click()
         return;
     int changed = 0;
     try {
+        // An empty host would reach this machine's own server instead of the correction's.
+        if (m_settings.priceDb.host.isEmpty())
+            throw AppError(QStringLiteral("Serverul corecturii de preturi nu este setat ([pricedb] host)."));
         m_MycSFGHE->open();
         changed = pricecorrection::apply(*m_MycSFGHE);
         m_MycSFGHE->close();

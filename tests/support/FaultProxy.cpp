@@ -91,6 +91,15 @@ void FaultProxy::arm(Fault fault, int at, std::function<void()> hook)
     m_fired = false;
 }
 
+void FaultProxy::waitQuiet(int quietMs) const
+{
+    int seen = -1;
+    while (seen != m_commands.load()) {
+        seen = m_commands.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(quietMs));
+    }
+}
+
 QList<int> FaultProxy::commandTypes() const
 {
     std::lock_guard lock(m_mutex);
