@@ -8,14 +8,15 @@
 #include <QSqlError>
 #include <QStringList>
 #include <QThread>
-#include <QUuid>
 
 namespace {
 
 // The statements rely on double-quoted string literals and on non-aggregated columns in grouped
-// selects, so the session mode is set explicitly, whatever the server's default.
+// selects, so the session mode is set explicitly, whatever the server's default. The same statement
+// names the connection's own lock (see kMarkConnection), so that marking it adds no round trip.
 const char *const kSessionMode =
-    "SET SESSION sql_mode='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'";
+    "SET SESSION sql_mode='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION',"
+    "@prandix_conn=CONCAT('prandix-conn-',UUID())";
 
 QString describe(const QSqlError &error)
 {
@@ -96,12 +97,13 @@ void OrderConnection::open()
 
 namespace {
 
-// Every connection takes a named lock of its own at opening, under a random token. The server
-// answers IS_USED_LOCK with the thread that holds it only while that very connection lives on this
-// run of this server: a restart (thread ids start again from 1), another client that got the old
-// thread's id, or another node of a cluster (named locks are local to a node) all answer NULL.
-const char *const kMarkConnection = "SELECT CONNECTION_ID(),GET_LOCK(CONCAT('prandix-conn-',:token),0)";
-const char *const kMarkHolder = "SELECT IS_USED_LOCK(CONCAT('prandix-conn-',:token))";
+// Every connection takes a named lock of its own at opening, under a name the server made unique
+// (UUID). The server answers IS_USED_LOCK with the thread that holds it only while that very
+// connection lives on this run of this server: a restart (thread ids start again from 1), another
+// client that got the old thread's id, or another node of a cluster (named locks are local to a
+// node) all answer NULL.
+const char *const kMarkConnection = "SELECT CONNECTION_ID(),@prandix_conn,GET_LOCK(@prandix_conn,0)";
+const char *const kMarkHolder = "SELECT IS_USED_LOCK(:name)";
 
 } // namespace
 
@@ -109,17 +111,13 @@ void OrderConnection::learnServerSide()
 {
     m_serverThread = 0;
     m_marker.clear();
-    const QString token = QUuid::createUuid().toString(QUuid::Id128);
     QSqlQuery mark(m_db);
-    if (!mark.prepare(QLatin1String(kMarkConnection)))
-        return;
-    mark.bindValue(QStringLiteral(":token"), token);
-    if (!mark.exec() || !mark.next())
+    if (!mark.exec(QLatin1String(kMarkConnection)) || !mark.next())
         return;
     m_serverThread = mark.value(0).toLongLong();
     // Without the lock the thread cannot be told from another one later: it is never ended.
-    if (mark.value(1).toInt() == 1)
-        m_marker = token;
+    if (mark.value(2).toInt() == 1)
+        m_marker = mark.value(1).toString();
 }
 
 void OrderConnection::endUnsettled()
@@ -134,14 +132,17 @@ void OrderConnection::endUnsettled()
         QSqlQuery q(m_db);
         if (!q.prepare(QLatin1String(kMarkHolder)))
             return 0;
-        q.bindValue(QStringLiteral(":token"), marker);
+        q.bindValue(QStringLiteral(":name"), marker);
         return q.exec() && q.next() ? q.value(0).toLongLong() : 0;
     };
     // Only the very connection that broke is ended, and only while it still runs.
     if (holder() != thread)
         return;
     QSqlQuery kill(m_db);
-    kill.exec(QStringLiteral("KILL CONNECTION %1").arg(thread));
+    if (kill.prepare(QStringLiteral("KILL CONNECTION :id"))) {
+        kill.bindValue(QStringLiteral(":id"), thread);
+        kill.exec();
+    }
     QElapsedTimer waited;
     waited.start();
     while (holder() == thread && waited.elapsed() < m_timeoutSeconds * 1000)

@@ -102,8 +102,8 @@ private:
     qint64 m_lastInsertId = 0;
     bool m_inTransaction = false;
     QString m_errorCode; // the server's error number of the last failed statement
-    // This connection's thread on the server and the token of the named lock it holds there
-    // (empty when it could not take one).
+    // This connection's thread on the server and the name of the lock it holds there (empty when
+    // it could not take one).
     qint64 m_serverThread = 0;
     QString m_marker;
     // The server thread of a connection that broke while a change was under way: it may still be
