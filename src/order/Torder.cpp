@@ -726,7 +726,7 @@ void Torder::addDish(int g, int index)
     if (shown)
         return;
     if (stored == 0) {
-        refuseClosedDay(kClosedAdd);
+        refuseClosedDay(kClosedAdd, lastClosedDayNow());
         return;
     }
     const Line line{int(m_db->lastInsertId()), dish.pret, double(quantity)};
@@ -819,10 +819,9 @@ void Torder::Button7Click()
         return;
     if (changed == 0 && rid != 0) {
         // Nothing changed: the line's day was closed meanwhile, or the line was already gone.
-        const Rows para = m_db->select(sql::MyQuery8);
-        const QDate closed = para.isEmpty() ? QDate() : para.first().value(QStringLiteral("datalastanulare")).toDate();
+        const QDate closed = lastClosedDayNow();
         if (closed.isValid() && closed > knownClosedDay() && m_selectedDay <= closed) {
-            refuseClosedDay(kClosedDelete);
+            refuseClosedDay(kClosedDelete, closed);
             return;
         }
     }
@@ -841,11 +840,15 @@ QDate Torder::knownClosedDay() const
     return m_lastClosedDay.isValid() ? m_lastClosedDay : QDate(1000, 1, 1);
 }
 
-void Torder::refuseClosedDay(const QString &text)
+QDate Torder::lastClosedDayNow()
+{
+    const Rows para = m_db->select(sql::MyQuery8);
+    return para.isEmpty() ? QDate() : para.first().value(QStringLiteral("datalastanulare")).toDate();
+}
+
+void Torder::refuseClosedDay(const QString &text, const QDate &closed)
 {
     restartTimer();
-    const Rows para = m_db->select(sql::MyQuery8);
-    const QDate closed = para.isEmpty() ? QDate() : para.first().value(QStringLiteral("datalastanulare")).toDate();
     // The days closed since the opening look and act as the lock shows closed days.
     for (int slot = 1; slot <= 7; ++slot) {
         const QDate day = order::parseDateText(dateLabels[slot - 1]->text());

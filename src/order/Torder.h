@@ -156,9 +156,11 @@ private:
     // The last closed day bound to a change: the one the form read at opening (nothing closed:
     // the earliest date), or none at all once the administrator's navigation lifted the lock.
     QDate knownClosedDay() const;
-    // A change refused because DAY was closed since the opening: the holder is told, and the days
-    // closed meanwhile are shown closed.
-    void refuseClosedDay(const QString &text);
+    // The last closed day as the day parameters hold it now.
+    QDate lastClosedDayNow();
+    // A change refused because its day was closed since the opening (up to CLOSED now): the holder
+    // is told, and the days closed meanwhile are shown closed.
+    void refuseClosedDay(const QString &text, const QDate &closed);
     void highlightSlot(int slot);
     void releaseQueries();
 
