@@ -115,7 +115,8 @@ int main(int argc, char **argv)
     for (int i = -20; i < n; ++i) {
         t.start();
         floor.exec(sql::insertPlain, {{"data", day}, {"ridadr", holder}, {"codart", QStringLiteral("X")},
-                                      {"denu", QStringLiteral("x")}, {"gest", 2}, {"pret", 1.0}});
+                                      {"denu", QStringLiteral("x")}, {"gest", 2}, {"pret", 1.0},
+                                      {"known", QDate(1000, 1, 1)}});
         floor.select(sql::MyQuery7, {{"data", day}, {"ridadr", holder}});
         floor.select(sql::q10, {{"rr", holder}, {"mm", day.month()}, {"yy", day.year()}});
         if (i >= 0)

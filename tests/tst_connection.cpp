@@ -4,11 +4,20 @@
 #include "support/PrivateServer.h"
 #include "support/TestDb.h"
 
+#include <QFile>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <thread>
 
 class tst_connection : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void sessionModeAllowsTheStatementsWhateverTheServerDefault();
     void unreachableServerIsAnErrorWithTheDriverText();
     void lostConnectionsAreOpenedAgain_data();
@@ -22,10 +31,20 @@ private slots:
     void emptyTextIsNotNull();
     void scriptSplitting();
     void upgradeScriptMakesCodesExact();
+    void settlingEndsOnlyTheBrokenConnection_data();
+    void settlingEndsOnlyTheBrokenConnection();
 
 private:
     static void killConnection(const TestDb &db, OrderConnection &c);
+    // Where "localhost" leads: a link that a test points at its own server's socket.
+    QTemporaryDir m_socketDir;
 };
+
+void tst_connection::initTestCase()
+{
+    // The client library reads this once, before its first connection.
+    qputenv("MYSQL_UNIX_PORT", QFile::encodeName(m_socketDir.filePath(QStringLiteral("mysqld.sock"))));
+}
 
 void tst_connection::killConnection(const TestDb &db, OrderConnection &c)
 {
@@ -299,6 +318,92 @@ void tst_connection::upgradeScriptMakesCodesExact()
     }
     QCOMPARE(db.value(padded).toInt(), 0);
     QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM cards WHERE codcard='C1' AND spass='pw'")).toInt(), 1);
+}
+
+void tst_connection::settlingEndsOnlyTheBrokenConnection_data()
+{
+    QTest::addColumn<bool>("restart");
+    QTest::newRow("server restarted, another client got the old thread id") << true;
+    QTest::newRow("old thread still running the change") << false;
+}
+
+// Over the local socket every client's address is "localhost", and thread ids start again after a
+// restart: a change cut off there must never end another client's connection that got the old id,
+// while the broken connection's own thread, still running, is ended before anything is read again.
+void tst_connection::settlingEndsOnlyTheBrokenConnection()
+{
+    QFETCH(bool, restart);
+    PrivateServer server;
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    const QString link = m_socketDir.filePath(QStringLiteral("mysqld.sock"));
+    QFile::remove(link);
+    QVERIFY(QFile::link(server.socket(), link));
+    DbSettings s;
+    s.host = QStringLiteral("localhost");
+    s.user = QStringLiteral("root");
+    s.database = QStringLiteral("db");
+    s.timeoutSeconds = restart ? 30 : 1;
+
+    // Other clients on the socket, each with its own connection.
+    int opened = 0;
+    const auto client = [&] {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("other%1").arg(opened++));
+        db.setHostName(s.host);
+        db.setUserName(s.user);
+        db.setDatabaseName(s.database);
+        if (!db.open())
+            qWarning("%s", qPrintable(db.lastError().text()));
+        return db;
+    };
+    const auto idOf = [](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        return q.exec(QStringLiteral("SELECT CONNECTION_ID()")) && q.next() ? q.value(0).toLongLong() : 0;
+    };
+    QList<QSqlDatabase> others;
+    const auto cleanup = qScopeGuard([&] {
+        const int n = opened;
+        others.clear();
+        for (int i = 0; i < n; ++i)
+            QSqlDatabase::removeDatabase(QStringLiteral("other%1").arg(i));
+    });
+    // Thread ids used before the program connects, so that the ones after a restart can reach its id.
+    for (int i = 0; i < 30; ++i)
+        client().close();
+
+    OrderConnection c(QStringLiteral("settle"), s);
+    c.exec(QStringLiteral("CREATE TABLE t (x INT)"));
+    const qint64 oldId = c.select(QStringLiteral("SELECT CONNECTION_ID()")).first().value(0).toLongLong();
+    const QString slowInsert = QStringLiteral("INSERT INTO t SELECT 1 FROM DUAL WHERE SLEEP(%1)=0").arg(restart ? 10 : 3);
+    std::thread crash;
+    if (restart) {
+        const qint64 pid = server.pid();
+        crash = std::thread([pid] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            ::kill(pid_t(pid), SIGKILL);
+        });
+    }
+    QVERIFY_THROWS_EXCEPTION(ChangeUncertain, c.exec(slowInsert));
+    if (restart) {
+        crash.join();
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        // New clients until one is given the broken connection's thread id.
+        while (opened < 200) {
+            others.append(client());
+            const qint64 id = idOf(others.last());
+            if (id >= oldId)
+                break;
+        }
+        QCOMPARE(idOf(others.last()), oldId);
+    }
+
+    QCOMPARE(c.select(QStringLiteral("SELECT COUNT(*) FROM t")).first().value(0).toInt(), 0);
+    for (QSqlDatabase &other : others)
+        QVERIFY2(idOf(other) != 0, qPrintable(other.lastError().text()));
+    if (!restart) {
+        // Ended, not merely waited for: the change never comes through.
+        QTest::qWait(3000);
+        QCOMPARE(c.select(QStringLiteral("SELECT COUNT(*) FROM t")).first().value(0).toInt(), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_connection)

@@ -81,12 +81,17 @@ void tst_holders::listAndFilters()
     db.addHolder(QStringLiteral("Popescu Dan"), QStringLiteral("dan"), QStringLiteral("1"), QStringLiteral("C200"));
     db.addHolder(QStringLiteral("Albu Ion"), QStringLiteral("ion"), QStringLiteral("1"), QStringLiteral(""));
     db.addHolder(QStringLiteral("Null Code"), QStringLiteral("nc"), QStringLiteral("1"), QString());
+    // Enrolled at the kiosk: the card code only in codcard.
+    db.addHolder(QStringLiteral("Kiosk Card"), QStringLiteral("kc"), QStringLiteral("1"), QString(),
+                 QStringLiteral("codcard"), QStringLiteral("'K51'"));
     db.addHolder(QStringLiteral("Pop Deleted"), QStringLiteral("del"), QStringLiteral("1"), QStringLiteral("C300"),
                  QStringLiteral("sters"), QStringLiteral("'D'"));
     HrRig rig(db.programSettings());
 
-    // Active holders with a card-code value (an empty one counts, NULL not), by name.
-    QCOMPARE(rig.names(), (QStringList{QStringLiteral("Albu Ion"), QStringLiteral("Pop Ana"), QStringLiteral("Popescu Dan")}));
+    // Every active holder, with a card code or without one (empty or NULL), by name.
+    const QStringList active{QStringLiteral("Albu Ion"), QStringLiteral("Kiosk Card"), QStringLiteral("Null Code"),
+                             QStringLiteral("Pop Ana"), QStringLiteral("Popescu Dan")};
+    QCOMPARE(rig.names(), active);
     QStringList headers;
     for (int c = 0; c < rig.form->list()->columnCount(); ++c)
         headers << rig.form->list()->headerData(c, Qt::Horizontal).toString();
@@ -95,7 +100,7 @@ void tst_holders::listAndFilters()
                                    QStringLiteral("codcard")}));
     QStringList ana;
     for (int c : {0, 1, 2, 3, 5, 6})
-        ana << rig.form->list()->index(1, c).data().toString();
+        ana << rig.form->list()->index(3, c).data().toString();
     QCOMPARE(ana, (QStringList{QStringLiteral("Pop Ana"), QStringLiteral("C100"), QStringLiteral("M7"),
                                QStringLiteral("ana"), QStringLiteral("ana@x.ro"), QStringLiteral("K9")}));
 
@@ -111,8 +116,13 @@ void tst_holders::listAndFilters()
     QTest::keyClicks(rig.form->Edit8, QStringLiteral("x"));
     QVERIFY(rig.names().isEmpty());
     rig.form->Edit1->clear();
+    // The code filter looks in both card-code columns.
+    rig.form->Edit8->setText(QStringLiteral("K"));
+    QCOMPARE(rig.names(), (QStringList{QStringLiteral("Kiosk Card"), QStringLiteral("Pop Ana")}));
+    rig.form->Edit8->setText(QStringLiteral("51"));
+    QCOMPARE(rig.names(), QStringList{QStringLiteral("Kiosk Card")});
     rig.form->Edit8->clear();
-    QCOMPARE(rig.names().size(), 3);
+    QCOMPARE(rig.names(), active);
 }
 
 void tst_holders::passwordsAreMasked()

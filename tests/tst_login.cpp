@@ -57,6 +57,8 @@ private slots:
     void routing_data();
     void routing();
     void holderLoginWritesTheContext();
+    void holderLoginSubsidyFollowsTheCard_data();
+    void holderLoginSubsidyFollowsTheCard();
     void holderLookupTakesTheNewestActiveHolder();
     void operatorLoginThroughEnrollment();
     void enterMovesTheFocus();
@@ -155,7 +157,7 @@ void tst_login::holderLoginWritesTheContext()
     QCOMPARE(rig.ctx.holderId, id);
     QCOMPARE(rig.ctx.holderName, QStringLiteral("Smith John"));
     QCOMPARE(rig.ctx.holderLanguage, QStringLiteral("EN"));
-    QCOMPARE(rig.ctx.subsidyFlag, QStringLiteral("D")); // by login always subsidised
+    QCOMPARE(rig.ctx.subsidyFlag, QStringLiteral("N")); // "nu": no subsidy, as by card
     QCOMPARE(rig.ctx.quantityChoice, QStringLiteral("D"));
     QCOMPARE(rig.ctx.holderEmail, QStringLiteral("john@example.com"));
 
@@ -164,6 +166,32 @@ void tst_login::holderLoginWritesTheContext()
     QCOMPARE(rig.ctx.holderId, 0);
     QCOMPARE(rig.ctx.holderName, QStringLiteral("Smith John"));
     QCOMPARE(rig.opened.size(), 1);
+}
+
+void tst_login::holderLoginSubsidyFollowsTheCard_data()
+{
+    QTest::addColumn<QString>("subventie");
+    QTest::addColumn<QString>("flag");
+    QTest::newRow("nu") << "nu" << "N";
+    QTest::newRow("NU") << "NU" << "N";
+    QTest::newRow("Nu (mixed case) is subsidised") << "Nu" << "D";
+    QTest::newRow("empty") << "" << "D";
+    QTest::newRow("da") << "da" << "D";
+}
+
+// The password path gives the holder the same subsidy as the card reader does.
+void tst_login::holderLoginSubsidyFollowsTheCard()
+{
+    QFETCH(QString, subventie);
+    QFETCH(QString, flag);
+    TestDb db(QStringLiteral("login_subsidy"));
+    db.addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("pw"), QString(),
+                 QStringLiteral("subventie"), QStringLiteral("'%1'").arg(subventie));
+    LoginRig rig(db.programSettings());
+    rig.ctx.subsidyFlag = QStringLiteral("previous");
+    rig.login(QStringLiteral("ana"), QStringLiteral("pw"));
+    QCOMPARE(rig.opened, QStringList{QStringLiteral("order")});
+    QCOMPARE(rig.ctx.subsidyFlag, flag);
 }
 
 void tst_login::holderLookupTakesTheNewestActiveHolder()

@@ -169,6 +169,7 @@ private slots:
     void onlyDayWeekAndLineChangesRestartTheTimer();
     void aSavedLineIsNeverShownAsFailed();
     void aTapOnTheScreenAddsTheDish();
+    void aDayClosedDuringTheVisitTakesNoMoreOrders();
 };
 
 void tst_order::openingShowsTheWeekTheLockAndTheDay()
@@ -703,6 +704,55 @@ void tst_order::aTapOnTheScreenAddsTheDish()
     rig.form->Button1->click();
     QVERIFY(!rig.form->isVisible());
     QVERIFY(rig.dialogs.shown.isEmpty());
+}
+
+// The operator closes a day while a holder's form is open: the tap is refused when it is saved,
+// nothing is stored or withdrawn, and the form shows the day closed; the days still open take orders.
+void tst_order::aDayClosedDuringTheVisitTakesNoMoreOrders()
+{
+    OrderRig rig(QStringLiteral("order_closed"));
+    rig.db.exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,codart,denu,pret) VALUES "
+                               "('2021-05-13',%1,'M2','Tocana',8)")
+                    .arg(rig.holder));
+    rig.open();
+    Torder &f = *rig.form;
+    QCOMPARE(f.Label6->text(), QStringLiteral("13.05.2021"));
+    const QString before = rig.stored(QStringLiteral("data,codart,sters"));
+
+    rig.setPara(kMonday, QDate(2021, 5, 13));
+    rig.tap(2, QStringLiteral("Snitel"));
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")),
+             QStringList{QStringLiteral("Ziua aceasta tocmai a fost inchisa pentru comenzi: comanda NU a fost salvata.\n"
+                                        "This day has just been closed for orders: the order was NOT saved.")});
+    QCOMPARE(rig.stored(QStringLiteral("data,codart,sters")), before);
+    QCOMPARE(rig.lines(), QStringList{QStringLiteral("Tocanax1")});
+    QCOMPARE(f.Label9->text(), QStringLiteral("8.00"));
+    QVERIFY(!f.dayButtons[3]->isEnabled());
+    QCOMPARE(f.dateLabels[3]->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+    QVERIFY(f.dayButtons[4]->isEnabled());
+
+    f.Button7Click();
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")).last(),
+             QStringLiteral("Ziua aceasta tocmai a fost inchisa pentru comenzi: linia NU a fost stearsa.\n"
+                            "This day has just been closed for orders: the line was NOT deleted."));
+    QCOMPARE(rig.stored(QStringLiteral("data,codart,sters")), before);
+
+    // Friday is still open.
+    f.dayButtons[4]->click();
+    rig.tap(2, QStringLiteral("Snitel"));
+    QCOMPARE(rig.lines(), QStringList{QStringLiteral("Snitelx1")});
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")).size(), 2);
+
+    // The administrator's navigation lifts the lock for the rest of the visit, closed days included.
+    rig.ctx.operatorName = QStringLiteral("admin");
+    rig.open();
+    f.Button8Click();
+    f.Button9Click();
+    rig.setPara(kMonday, QDate(2021, 5, 14));
+    f.dayButtons[2]->click();
+    rig.tap(2, QStringLiteral("Tocana"));
+    QCOMPARE(rig.lines(), QStringList{QStringLiteral("Tocanax1")});
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")).size(), 2);
 }
 
 QTEST_MAIN(tst_order)

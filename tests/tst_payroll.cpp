@@ -44,12 +44,16 @@ const QString kEmployees = QStringLiteral("hr_totalpeom.csv");
 // - holder 12345 (a row_id past 9999), marca 10500, with a quote, a ";" and a comma-below Ș in the
 //   name, orders half portions from the web shop: 0.5 x 12.99 = 6.495 and 0.5 x 21.65 = 10.825;
 // - a line of holder 9999, who is not in cards, with a dish name the code page cannot hold;
+// - Barbu Ion, whose card says "nu" (no subsidy: he pays the whole day), and Dinu Eva, whose card
+//   says "Nu" (only "nu" and "NU" count: subsidised), one line each on 03.12;
 // - lines just outside the week.
 void insertWeek(const TestDb &db)
 {
     db.exec(QStringLiteral("INSERT INTO cards (row_id,nume,marca,marka,snume,spass) VALUES "
                            "(1,'Albu Ana','101','A7','ana','x'),"
                            "(12345,'Șerban \"Nelu\"; Ion','10500','','nelu','x')"));
+    db.exec(QStringLiteral("INSERT INTO cards (row_id,nume,marca,snume,spass,subventie) VALUES "
+                           "(5,'Barbu Ion','102','ion','x','nu'),(6,'Dinu Eva','104','eva','x','Nu')"));
     db.exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,codart,denu,pret,cant,sters) VALUES "
                            "('2026-12-01',1,'SUP1','Ciorba de burta',12.5,1,'N'),"
                            "('2026-12-01',1,'MAIN1','Snitel de pui',20,1,'N'),"
@@ -58,6 +62,8 @@ void insertWeek(const TestDb &db)
                            "('2026-12-03',12345,'SUP2','Ciorbă de perișoare',12.99,0.5,'N'),"
                            "('2026-12-04',12345,'MAIN2','Friptură de vită',21.65,0.5,'N'),"
                            "('2026-12-02',9999,'W1','Ramen 日本',9.5,1,'N'),"
+                           "('2026-12-03',5,'MEN1','Meniu complet',22,1,'N'),"
+                           "('2026-12-03',6,'SUP1','Ciorba de burta',12.5,1,'N'),"
                            "('2026-11-27',1,'SUP1','Ciorba de burta',12.5,1,'N'),"
                            "('2026-12-07',1,'SUP1','Ciorba de burta',12.5,1,'N')"));
 }
@@ -68,12 +74,16 @@ const QByteArray kLinesBytes = "marca;nume;data;denumire;cantitate;pret;valoare;
                                "101;Albu Ana;01.12.2026;Ciorba de burta;1;12,5;12,5;\r\n"
                                "101;Albu Ana;01.12.2026;Snitel de pui;1;20;20;\r\n"
                                "101;Albu Ana;02.12.2026;Papanasi;1;9,5;9,5;\r\n"
+                               "102;Barbu Ion;03.12.2026;Meniu complet;1;22;22;\r\n"
+                               "104;Dinu Eva;03.12.2026;Ciorba de burta;1;12,5;12,5;\r\n"
                                "10500;\"\xaa" "erban \"\"Nelu\"\"; Ion\";03.12.2026;Ciorb\xe3 de peri\xba" "oare;0,5;12,99;6,495;\r\n"
                                "10500;\"\xaa" "erban \"\"Nelu\"\"; Ion\";04.12.2026;Friptur\xe3 de vit\xe3;0,5;21,65;10,825;\r\n";
 const QByteArray kDaysBytes = "marca;nume;data;totalpezi;subventia;deplata;subminim;\r\n"
                               ";;02.12.2026;9,5;6,5;3;8;\r\n"
                               "101;Albu Ana;01.12.2026;32,5;14,5;18;0;\r\n"
                               "101;Albu Ana;02.12.2026;9,5;6,5;3;8;\r\n"
+                              "102;Barbu Ion;03.12.2026;22;0;22;0;\r\n"
+                              "104;Dinu Eva;03.12.2026;12,5;9,5;3;5;\r\n"
                               "10500;\"\xaa" "erban \"\"Nelu\"\"; Ion\";03.12.2026;6,495;3,5;2,995;11;\r\n"
                               "10500;\"\xaa" "erban \"\"Nelu\"\"; Ion\";04.12.2026;10,825;7,82;3,005;6,68;\r\n";
 // Sums of the per-day rows as stored in cents: the half portions' days are held as 6.50 and 10.83
@@ -81,6 +91,8 @@ const QByteArray kDaysBytes = "marca;nume;data;totalpezi;subventia;deplata;submi
 const QByteArray kEmployeesBytes = "marca;nume;total;subventia;deplata;subminim;\r\n"
                                    ";;9,5;6,5;3;8;\r\n"
                                    "101;Albu Ana;42;21;21;8;\r\n"
+                                   "102;Barbu Ion;22;0;22;0;\r\n"
+                                   "104;Dinu Eva;12,5;9,5;3;5;\r\n"
                                    "10500;\"\xaa" "erban \"\"Nelu\"\"; Ion\";17,33;11,32;6;17,68;\r\n";
 
 QByteArray bytesOf(const QString &path)
@@ -215,9 +227,9 @@ void tst_payroll::threeFilesToTheByte()
     QCOMPARE(rig.form->Myc().settings().timeoutSeconds, 600);
     QCOMPARE(rig.settings.orderDb.timeoutSeconds, 30);
     // The work tables stay for a look afterwards; the per-day rows are held in cents.
-    QCOMPARE(m_db->value(QStringLiteral("SELECT COUNT(*) FROM tmp_exportoz")).toInt(), 6);
+    QCOMPARE(m_db->value(QStringLiteral("SELECT COUNT(*) FROM tmp_exportoz")).toInt(), 8);
     QCOMPARE(m_db->value(QStringLiteral("SELECT CONCAT(totpezi,'/',subventia,'/',deplata) FROM tmp_exportoz2 "
-                                        "WHERE data='2026-12-03'"))
+                                        "WHERE data='2026-12-03' AND ridadr=12345"))
                  .toString(),
              QStringLiteral("6.50/3.50/3.00"));
 }
@@ -438,9 +450,9 @@ void tst_payroll::command()
     QCOMPARE(err, QString());
     const QString work = QDir::toNativeSeparators(dir.filePath(QStringLiteral("work")));
     QCOMPARE(out, QStringLiteral("Payroll export 30.11.2026 - 04.12.2026\n"
-                                 "written: %1/hr_cinecandce.csv (6 order lines)\n"
-                                 "written: %1/hr_totalompezi.csv (5 holder-days)\n"
-                                 "written: %1/hr_totalpeom.csv (3 holders)\n"
+                                 "written: %1/hr_cinecandce.csv (8 order lines)\n"
+                                 "written: %1/hr_totalompezi.csv (7 holder-days)\n"
+                                 "written: %1/hr_totalpeom.csv (5 holders)\n"
                                  "sent: Situatie cantina  VESTA 2= Talmo 30.11.2026 - 04.12.2026\n"
                                  "to: hr@customer.test\n"
                                  "attached: hr_cinecandce.csv\n"
@@ -452,6 +464,8 @@ void tst_payroll::command()
     QVERIFY2(days.contains(QStringLiteral("10500;\"Șerban \"\"Nelu\"\"; Ion\";04.12.2026;10,825;7,82;3,005;8,18;\r\n").toUtf8()),
              days.constData());
     QVERIFY(days.contains("101;Albu Ana;01.12.2026;32,5;16;16,5;0;\r\n"));
+    QVERIFY(days.contains("102;Barbu Ion;03.12.2026;22;0;22;0;\r\n"));
+    QVERIFY(days.contains("104;Dinu Eva;03.12.2026;12,5;9,5;3;6,5;\r\n"));
     QVERIFY(bytesOf(dir.filePath(QStringLiteral("work/hr_cinecandce.csv"))).contains(QStringLiteral("Ramen 日本").toUtf8()));
     QCOMPARE(sender.sent.size(), 1);
     QCOMPARE(sender.sent.first().attachments.size(), 3);

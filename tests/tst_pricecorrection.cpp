@@ -138,6 +138,13 @@ void tst_pricecorrection::failureSaysWhy_data()
     QTest::newRow("server not reachable") << "port" << "connect";
     QTest::newRow("no correction table") << "table" << "zz_altpret230421";
     QTest::newRow("order line refuses the price") << "check" << "price_positive";
+    QTest::newRow("no price-correction server set") << "host" << "[pricedb] host";
+    // The connection breaks right after the last correction left: it may be saved (here it is); what
+    // is left to correct is read back, and the operator learns that correcting again is safe.
+    QTest::newRow("answer to the last correction lost")
+        << "commit"
+        << "Legatura s-a intrerupt chiar la salvarea unei corecturi: poate sa fi fost salvata sau nu. Linii "
+           "modificate sigur: 1.\nMai sunt de corectat: 0 linii.\nCorectura se poate repeta fara grija";
 }
 
 void tst_pricecorrection::failureSaysWhy()
@@ -145,17 +152,38 @@ void tst_pricecorrection::failureSaysWhy()
     QFETCH(QString, problem);
     QFETCH(QString, cause);
     const QString secret = QStringLiteral("price-secret-pw");
+    FaultProxy proxy(TestDb::server().port);
     PriceRig rig(*m_orders, *m_prices, true, [&](DbSettings &db) {
+        if (problem == QLatin1String("commit"))
+            db.port = proxy.port();
         if (problem == QLatin1String("port")) {
             db.password = secret;
             QTcpServer probe; // a loopback port nobody listens on once it closes
             probe.listen(QHostAddress::LocalHost);
             db.port = probe.serverPort();
         }
+        if (problem == QLatin1String("host"))
+            db.host.clear();
     });
     if (problem == QLatin1String("table")) {
         m_prices->exec(QStringLiteral("DROP TABLE zz_altpret230421"));
-    } else {
+    } else if (problem == QLatin1String("commit")) {
+        // The last correction changes a line; a run that goes through shows which command sends it
+        // (the last execution; the second run is counted, the first of a process checks the client).
+        m_prices->exec(QStringLiteral("INSERT INTO pozorder (row_id,data,ridadr,codart,denu,pret) VALUES "
+                                      "(1000,'2021-04-15',14,'D4','Desert',6)"));
+        m_prices->exec(QStringLiteral("INSERT INTO zz_altpret230421 (row_id,opret,sters) VALUES (1000,6.5,'N')"));
+        rig.correct(QStringLiteral("935"));
+        proxy.waitQuiet();
+        proxy.count();
+        rig.correct(QStringLiteral("935"));
+        proxy.waitQuiet();
+        const int last = int(proxy.commandTypes().lastIndexOf(23)); // COM_STMT_EXECUTE
+        m_prices->exec(QStringLiteral("UPDATE pozorder SET pret=CASE row_id WHEN 1 THEN 10 WHEN 1000 THEN 6 ELSE pret END"));
+        rig.dialogs.shown.clear();
+        proxy.waitQuiet();
+        proxy.arm(FaultProxy::Fault::CutAfter, last);
+    } else if (problem == QLatin1String("check")) {
         // The second line cannot take its price: the first stays corrected.
         m_prices->exec(QStringLiteral("INSERT INTO zz_altpret230421 (row_id,opret,sters) VALUES (2,-1,'N') "
                                       "ON DUPLICATE KEY UPDATE opret=-1,sters='N'"));
@@ -169,6 +197,13 @@ void tst_pricecorrection::failureSaysWhy()
     QVERIFY(!shown.contains(secret));
     if (problem == QLatin1String("check"))
         QCOMPARE(prices(*m_prices).first(), QStringLiteral("1=11.50"));
+    if (problem == QLatin1String("host"))
+        QCOMPARE(prices(*m_prices).first(), QStringLiteral("1=10.00"));
+    if (problem == QLatin1String("commit")) {
+        QVERIFY(proxy.fired());
+        QCOMPARE(prices(*m_prices), (QStringList{QStringLiteral("1=11.50"), QStringLiteral("2=12.00"),
+                                                 QStringLiteral("3=8.00"), QStringLiteral("1000=6.50")}));
+    }
 }
 
 void tst_pricecorrection::offeredOnlyWhereTheSiteUsesIt()

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -26,6 +27,8 @@ private slots:
     void formsAreLeftOnlyThroughTheirOwnControls();
     void errorsEndAtTheFormsEdge_data();
     void errorsEndAtTheFormsEdge();
+    void helpAndVersionNeedNoDisplay_data();
+    void helpAndVersionNeedNoDisplay();
 };
 
 void tst_startup::formsAreCreatedOnceInTheirOrder()
@@ -189,6 +192,34 @@ void tst_startup::errorsEndAtTheFormsEdge()
         QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder WHERE ridadr=%1").arg(holder)).toInt(), 1);
     if (where == QLatin1String("login"))
         QCOMPARE(forms.context().holderId, holder);
+}
+
+void tst_startup::helpAndVersionNeedNoDisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("--help") << "--help" << "--config <FILE>";
+    QTest::newRow("-h") << "-h" << "--config <FILE>";
+    QTest::newRow("--version") << "--version" << "prandix " PRANDIX_VERSION "\n";
+}
+
+// From a console without a display (an SSH session, a service account).
+void tst_startup::helpAndVersionNeedNoDisplay()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, said);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
+                                QStringLiteral("WAYLAND_DISPLAY")})
+        env.remove(name);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(PRANDIX_EXE), {option});
+    QVERIFY(p.waitForFinished(30000));
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+             qPrintable(QString::fromLocal8Bit(p.readAllStandardError())));
+    QVERIFY2(out.contains(said), qPrintable(out));
 }
 
 int main(int argc, char **argv)

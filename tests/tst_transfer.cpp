@@ -1,6 +1,7 @@
 #include "app/FormSet.h"
 #include "app/TForm1.h"
 #include "reports/Trapoarte.h"
+#include "support/FaultProxy.h"
 #include "support/Scripted.h"
 #include "support/TestDb.h"
 
@@ -86,6 +87,8 @@ private slots:
     void offeredOnlyWhereTheSiteUsesIt();
     void loginFormClosesTheRestaurantConnection();
     void secondOperatorIsRefusedWhileACopyRuns();
+    void untransactionalTableOrLostCommitAnswer_data();
+    void untransactionalTableOrLostCommitAnswer();
 
 private:
     // The restaurant's copy of the day in the order the checks compare it.
@@ -318,6 +321,63 @@ void tst_transfer::secondOperatorIsRefusedWhileACopyRuns()
              (QStringList{QStringLiteral("11|2026-12-03|A1|Ciorba|1.000|7.50|2|N|3|N"),
                           QStringLiteral("12|2026-12-03|B2|Snitel|2.000|15.25|2|N|3|N")}));
     QCOMPARE(m_orders->value(QStringLiteral("SELECT COUNT(*) FROM joblock")).toInt(), 0);
+void tst_transfer::untransactionalTableOrLostCommitAnswer_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("said");
+    // Refused before the earlier copy is withdrawn: a failure halfway could not be undone there.
+    QTest::newRow("table without transactions")
+        << "myisam"
+        << "Erroare ! Ceva nu a mers ok !!\nTabela pozorder a restaurantului nu poate anula o schimbare";
+    // The connection breaks right after the COMMIT left: the copy may be saved (here it is), the
+    // totals are read back, and the operator learns that copying again is safe.
+    QTest::newRow("answer to the commit lost")
+        << "commit"
+        << "Legatura cu restaurantul s-a intrerupt chiar la salvarea copiei: ziua poate sa fi fost copiata sau nu.\n"
+           "Sume egale? !! 7.5 => 7.5\nTransferul se poate repeta fara grija: inlocuieste copia de dinainte a zilei.\n";
+}
+
+void tst_transfer::untransactionalTableOrLostCommitAnswer()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, said);
+    m_orders->exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,codart,denu,pret,cant,gest) VALUES "
+                                  "('2026-12-03',11,'A1','Ciorba',7.5,1,2)"));
+    const QString all = QStringLiteral("TRUE");
+    FaultProxy proxy(TestDb::server().port);
+    TransferRig rig(*m_orders, *m_restaurant, true, [&](DbSettings &db) { db.port = proxy.port(); });
+    if (fault == QLatin1String("myisam")) {
+        m_restaurant->exec(QStringLiteral("ALTER TABLE pozorder ENGINE=MyISAM"));
+        const QStringList before = restaurantDay(all);
+        rig.transfer();
+        QCOMPARE(rig.warnings().size(), 1);
+        QVERIFY2(rig.warnings().first().startsWith(said), qPrintable(rig.warnings().first()));
+        QCOMPARE(restaurantDay(all), before);
+        return;
+    }
+    // A run that goes through shows which command is the COMMIT (the last one sent as text); the
+    // second is counted, as the first of a process checks the client library once.
+    rig.transfer();
+    proxy.waitQuiet();
+    proxy.count();
+    rig.dialogs.shown.clear();
+    rig.transfer();
+    proxy.waitQuiet();
+    const int commit = int(proxy.commandTypes().lastIndexOf(3));
+    const QStringList copied = restaurantDay(QStringLiteral("sters='N'"));
+    QCOMPARE(rig.warnings(), QStringList{QStringLiteral("Sume egale? !! 7.5 => 7.5")});
+    const int rows = restaurantDay(all).size();
+
+    rig.dialogs.shown.clear();
+    proxy.waitQuiet();
+    proxy.arm(FaultProxy::Fault::CutAfter, commit);
+    rig.transfer();
+    QVERIFY(proxy.fired());
+    QCOMPARE(rig.warnings().size(), 1);
+    QVERIFY2(rig.warnings().first().startsWith(said), qPrintable(rig.warnings().first()));
+    QCOMPARE(restaurantDay(QStringLiteral("sters='N'")), copied);
+    QCOMPARE(restaurantDay(all).size(), rows + 1);
+    QVERIFY(!rig.form->myd1().isOpen());
 }
 
 QTEST_MAIN(tst_transfer)

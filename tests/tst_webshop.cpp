@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
@@ -64,11 +65,14 @@ struct ShopRig {
     RecordingOutput output;
     std::unique_ptr<Trapoarte> form;
 
-    ShopRig(const TestDb &orders, const ShopDb &shop, bool enabled = false)
+    ShopRig(const TestDb &orders, const ShopDb &shop, bool enabled = false,
+            const std::function<void(Settings &)> &adjust = {})
     {
         settings = orders.programSettings();
         settings.webShopDb = shop.server();
         settings.webShopEnabled = enabled;
+        if (adjust)
+            adjust(settings);
         ctx.serverHost = settings.orderDb.host;
         ctx.databaseName = settings.orderDb.database;
         ctx.siteCode = shop.name();
@@ -169,6 +173,21 @@ void insertWebOrders(const ShopDb &shop, int holder)
         "(2,200000,'Ciorba de burta','011226_SUP1',3,12.5),"
         "(3,200000,'Ciorba de burta','011226_SUP1',1,12.5),"
         "(4,200003,REPEAT('x',240),'011226_LONG',1,5)"));
+}
+
+// COM_QUERY: the commands a transaction begins and ends with (the statements go prepared).
+constexpr int kTextCommand = 3;
+
+// The number of the COMMIT among the commands of RUN: the last text command of a run that goes
+// through (counted on a second run: the first of a process checks the client library once).
+int commitOf(FaultProxy &proxy, const std::function<void()> &run)
+{
+    run();
+    proxy.waitQuiet();
+    proxy.count();
+    run();
+    proxy.waitQuiet();
+    return int(proxy.commandTypes().lastIndexOf(kTextCommand));
 }
 
 const QString kCoupledLines = QStringLiteral(
@@ -367,27 +386,62 @@ void tst_webshop::failedPublishingKeepsTheCatalogue_data()
 {
     QTest::addColumn<QString>("breakage");
     QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("commitCut");
     // Thursday's first product fails after Monday to Wednesday went in.
     QTest::newRow("insert fails midway")
         << "CREATE TRIGGER fail_thursday BEFORE INSERT ON oc_product_to_category FOR EACH ROW "
            "IF NEW.product_id=400000 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='disc plin'; END IF"
-        << "disc plin";
+        << "disc plin" << false;
     // A table that cannot undo a change would keep a half-made catalogue: refused before anything.
     QTest::newRow("table without transactions") << "ALTER TABLE oc_product_to_store ENGINE=MyISAM"
-                                                << "tabelele magazinului web oc_product_to_store nu pot anula";
+                                                << "tabelele magazinului web oc_product_to_store nu pot anula" << false;
+    // The connection breaks right after the COMMIT left: the server kept the new catalogue, and the
+    // operator is told it may be there, what the shop holds, and that publishing again is safe.
+    QTest::newRow("answer to the commit lost")
+        << QString() << "\n- Luni 30.11.2026: 3 produse (trimise: 3)\n- Marti 01.12.2026: 1 produse (trimise: 1)\n"
+        << true;
 }
 
 void tst_webshop::failedPublishingKeepsTheCatalogue()
 {
     QFETCH(QString, breakage);
     QFETCH(QString, said);
+    QFETCH(bool, commitCut);
     TestDb orders(QStringLiteral("ws_pubfail"));
     ShopDb shop(QStringLiteral("pubfail"));
     insertOffer(orders);
     insertOldCatalogue(shop);
-    shop.exec(breakage);
+    if (!breakage.isEmpty())
+        shop.exec(breakage);
     const QStringList before = catalogue(shop);
-    ShopRig rig(orders, shop);
+    FaultProxy proxy(TestDb::server().port);
+    ShopRig rig(orders, shop, false, [&](Settings &s) { s.webShopDb.port = proxy.port(); });
+    if (commitCut) {
+        const int commit = commitOf(proxy, [&] { rig.run(&Trapoarte::Button12Click); });
+        const QStringList published = catalogue(shop);
+        QVERIFY(published != before);
+        // Back to the old catalogue: what the shop holds afterwards shows that the COMMIT went through.
+        for (const char *table : {"oc_product", "oc_product_description", "oc_product_to_layout", "oc_product_to_store",
+                                  "oc_product_to_category", "oc_category_description"})
+            shop.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        insertOldCatalogue(shop);
+        QCOMPARE(catalogue(shop), before);
+        rig.dialogs.shown.clear();
+        proxy.waitQuiet();
+        proxy.arm(FaultProxy::Fault::CutAfter, commit);
+        rig.run(&Trapoarte::Button12Click);
+        QVERIFY(proxy.fired());
+        const QStringList errors = rig.dialogs.texts(QStringLiteral("error"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().startsWith(QLatin1String("Legatura cu magazinul web s-a intrerupt chiar la salvarea "
+                                                         "ofertei: oferta poate sa fi fost publicata sau nu.\n")),
+                 qPrintable(errors.first()));
+        QVERIFY2(errors.first().contains(said), qPrintable(errors.first()));
+        QVERIFY2(errors.first().contains(QLatin1String("\nPublicarea se poate repeta fara grija")), qPrintable(errors.first()));
+        QCOMPARE(catalogue(shop), published);
+        QVERIFY(!rig.form->mycws1().isOpen());
+        return;
+    }
     rig.run(&Trapoarte::Button12Click);
 
     const QStringList errors = rig.dialogs.texts(QStringLiteral("error"));
@@ -503,13 +557,18 @@ void tst_webshop::failedCouplingKeepsTheEarlierOne_data()
     QTest::addColumn<QString>("breakage");
     QTest::addColumn<bool>("shopGone");
     QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("commitCut");
     // The second product's insert is refused by the server, not for its own values.
     QTest::newRow("insert refused midway")
         << "CREATE TRIGGER fail_main BEFORE INSERT ON pozorder FOR EACH ROW "
            "IF NEW.codart='ABCDEFGHIJKLMNOPQRST' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='server oprit'; END IF"
-        << false << "server oprit";
+        << false << "server oprit" << false;
     // The shop cannot be reached after the earlier lines were withdrawn.
-    QTest::newRow("shop unreachable") << QString() << true << "Unknown database";
+    QTest::newRow("shop unreachable") << QString() << true << "Unknown database" << false;
+    // The connection breaks right after the COMMIT left: the server kept the new coupling, and the
+    // operator is told it may be there, the amount now coupled, and that coupling again is safe.
+    QTest::newRow("answer to the commit lost")
+        << QString() << false << "\nAcum sunt comenzi cuplate de 38.825 (cuplarea aceasta: 38.825).\n" << true;
 }
 
 void tst_webshop::failedCouplingKeepsTheEarlierOne()
@@ -517,10 +576,12 @@ void tst_webshop::failedCouplingKeepsTheEarlierOne()
     QFETCH(QString, breakage);
     QFETCH(bool, shopGone);
     QFETCH(QString, said);
+    QFETCH(bool, commitCut);
     TestDb orders(QStringLiteral("ws_couplefail"));
     ShopDb shop(QStringLiteral("couplefail"));
     insertWebOrders(shop, 7);
-    ShopRig rig(orders, shop);
+    FaultProxy proxy(TestDb::server().port);
+    ShopRig rig(orders, shop, false, [&](Settings &s) { s.orderDb.port = proxy.port(); });
     rig.form->DateTimePicker2->setDate(kTuesday);
     rig.run(&Trapoarte::Button14Click);
     const QStringList earlier = orderRows(orders, kCoupledLines);
@@ -532,6 +593,31 @@ void tst_webshop::failedCouplingKeepsTheEarlierOne()
         orders.exec(breakage);
     if (shopGone)
         rig.ctx.siteCode = QStringLiteral("ws_missing_shop");
+    if (commitCut) {
+        const auto live = [&] {
+            return orderRows(orders, kCoupledLines).filter(QRegularExpression(QStringLiteral("\\|N$")));
+        };
+        const int commit = commitOf(proxy, [&] { rig.run(&Trapoarte::Button14Click); });
+        const QStringList coupled = live();
+        QCOMPARE(coupled.size(), 4);
+        const int rows = int(orderRows(orders, kCoupledLines).size());
+        rig.dialogs.shown.clear();
+        proxy.waitQuiet();
+        proxy.arm(FaultProxy::Fault::CutAfter, commit);
+        rig.run(&Trapoarte::Button14Click);
+        QVERIFY(proxy.fired());
+        const QStringList errors = rig.dialogs.texts(QStringLiteral("error"));
+        QVERIFY2(errors.size() == 1, qPrintable(rig.boxes().join(QStringLiteral(" | "))));
+        QVERIFY2(errors.first().startsWith(QLatin1String("Legatura cu baza de date s-a intrerupt chiar la salvarea "
+                                                         "cuplarii: comenzile web pot sa fi fost cuplate sau nu.\n")),
+                 qPrintable(errors.first()));
+        QVERIFY2(errors.first().contains(said), qPrintable(errors.first()));
+        QVERIFY2(errors.first().contains(QLatin1String("\nCuplarea se poate repeta fara grija")), qPrintable(errors.first()));
+        // The run went through on the server: the four lines withdrawn and coupled again, once.
+        QCOMPARE(live(), coupled);
+        QCOMPARE(int(orderRows(orders, kCoupledLines).size()), rows + 4);
+        return;
+    }
     rig.dialogs.shown.clear();
     rig.run(&Trapoarte::Button14Click);
     const QStringList errors = rig.dialogs.texts(QStringLiteral("error"));

@@ -232,8 +232,8 @@ void TForm1::holderLogin(const QString &user, const QString &password)
         m_ctx.holderId = holder->rowId;
         m_ctx.holderName = holder->nume;
         m_ctx.holderLanguage = holder->limba;
-        // A login by name and password always carries the subsidy.
-        m_ctx.subsidyFlag = QStringLiteral("D");
+        // The same rule as at the card reader and in the payroll export: "nu"/"NU" gets no subsidy.
+        m_ctx.subsidyFlag = holders::subsidyFlag(holder->subventie);
         m_ctx.quantityChoice = holder->cardmcant;
         m_ctx.holderEmail = holder->email;
     } else {

@@ -1,12 +1,12 @@
 #include "card/CardRules.h"
 
+#include "data/HolderLookup.h"
+
 namespace card {
 
 QString subsidyFlag(const QString &subventie)
 {
-    if (subventie == QLatin1String("nu") || subventie == QLatin1String("NU"))
-        return QStringLiteral("N");
-    return QStringLiteral("D");
+    return holders::subsidyFlag(subventie);
 }
 
 bool enrollmentOpen(const QDateTime &now, const QDate &until)

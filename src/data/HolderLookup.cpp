@@ -21,6 +21,13 @@ std::optional<HolderRow> first(const Rows &rows)
 
 } // namespace
 
+QString subsidyFlag(const QString &subventie)
+{
+    if (subventie == QLatin1String("nu") || subventie == QLatin1String("NU"))
+        return QStringLiteral("N");
+    return QStringLiteral("D");
+}
+
 std::optional<HolderRow> byLogin(OrderConnection &db, const QString &user, const QString &password)
 {
     if (password.isEmpty())

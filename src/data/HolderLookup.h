@@ -30,6 +30,10 @@ struct HolderRow {
 
 namespace holders {
 
+// The subsidy letter of a holder, however identified (card or password) and in the payroll
+// export: "N" only for the stored values "nu" and "NU", "D" for anything else (empty included).
+QString subsidyFlag(const QString &subventie);
+
 // The newest active holder with this user name and password. An empty password never matches.
 std::optional<HolderRow> byLogin(OrderConnection &db, const QString &user, const QString &password);
 // The newest active holder whose card code (either column) is CODE. An empty code never matches.

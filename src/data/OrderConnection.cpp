@@ -14,9 +14,11 @@
 namespace {
 
 // The statements rely on double-quoted string literals and on non-aggregated columns in grouped
-// selects, so the session mode is set explicitly, whatever the server's default.
+// selects, so the session mode is set explicitly, whatever the server's default. The same statement
+// names the connection's own lock (see kMarkConnection), so that marking it adds no round trip.
 const char *const kSessionMode =
-    "SET SESSION sql_mode='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'";
+    "SET SESSION sql_mode='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION',"
+    "@prandix_conn=CONCAT('prandix-conn-',UUID())";
 
 QString describe(const QSqlError &error)
 {
@@ -103,48 +105,56 @@ void OrderConnection::open()
 
 namespace {
 
-// The client address the server sees for thread ID ("127.0.0.1:51234"), empty when it has no such
-// thread. SHOW PROCESSLIST lists the account's own threads without a temporary table on the server.
-QString peerOf(QSqlDatabase &db, qint64 id)
-{
-    QSqlQuery list(db);
-    if (!list.exec(QStringLiteral("SHOW PROCESSLIST")))
-        return QString();
-    while (list.next()) {
-        if (list.value(0).toLongLong() == id)
-            return list.value(2).toString();
-    }
-    return QString();
-}
+// Every connection takes a named lock of its own at opening, under a name the server made unique
+// (UUID). The server answers IS_USED_LOCK with the thread that holds it only while that very
+// connection lives on this run of this server: a restart (thread ids start again from 1), another
+// client that got the old thread's id, or another node of a cluster (named locks are local to a
+// node) all answer NULL.
+const char *const kMarkConnection = "SELECT CONNECTION_ID(),@prandix_conn,GET_LOCK(@prandix_conn,0)";
+const char *const kMarkHolder = "SELECT IS_USED_LOCK(:name)";
 
 } // namespace
 
 void OrderConnection::learnServerSide()
 {
-    QSqlQuery self(m_db);
-    m_serverThread = self.exec(QStringLiteral("SELECT CONNECTION_ID()")) && self.next() ? self.value(0).toLongLong() : 0;
-    m_serverPeer = m_serverThread ? peerOf(m_db, m_serverThread) : QString();
+    m_serverThread = 0;
+    m_marker.clear();
+    QSqlQuery mark(m_db);
+    if (!mark.exec(QLatin1String(kMarkConnection)) || !mark.next())
+        return;
+    m_serverThread = mark.value(0).toLongLong();
+    // Without the lock the thread cannot be told from another one later: it is never ended.
+    if (mark.value(2).toInt() == 1)
+        m_marker = mark.value(1).toString();
 }
 
 void OrderConnection::endUnsettled()
 {
-    if (m_unsettledThread == 0 || m_unsettledPeer.isEmpty()) {
-        m_unsettledThread = 0;
-        return;
-    }
-    // Thread ids start again from 1 when the server restarts: the client address tells the old
-    // connection from a newer one that got its number.
-    const auto stillThere = [&] { return peerOf(m_db, m_unsettledThread) == m_unsettledPeer; };
-    if (stillThere()) {
-        QSqlQuery kill(m_db);
-        kill.exec(QStringLiteral("KILL CONNECTION %1").arg(m_unsettledThread));
-        QElapsedTimer waited;
-        waited.start();
-        while (stillThere() && waited.elapsed() < m_timeoutSeconds * 1000)
-            QThread::msleep(20);
-    }
+    const qint64 thread = m_unsettledThread;
+    const QString marker = m_unsettledMarker;
     m_unsettledThread = 0;
-    m_unsettledPeer.clear();
+    m_unsettledMarker.clear();
+    if (thread == 0 || marker.isEmpty())
+        return;
+    const auto holder = [&]() -> qint64 {
+        QSqlQuery q(m_db);
+        if (!q.prepare(QLatin1String(kMarkHolder)))
+            return 0;
+        q.bindValue(QStringLiteral(":name"), marker);
+        return q.exec() && q.next() ? q.value(0).toLongLong() : 0;
+    };
+    // Only the very connection that broke is ended, and only while it still runs.
+    if (holder() != thread)
+        return;
+    QSqlQuery kill(m_db);
+    if (kill.prepare(QStringLiteral("KILL CONNECTION :id"))) {
+        kill.bindValue(QStringLiteral(":id"), thread);
+        kill.exec();
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (holder() == thread && waited.elapsed() < m_timeoutSeconds * 1000)
+        QThread::msleep(20);
 }
 
 void OrderConnection::checkClientLibrary()

@@ -89,7 +89,7 @@ private:
     void markUnsettled()
     {
         m_unsettledThread = m_serverThread;
-        m_unsettledPeer = m_serverPeer;
+        m_unsettledMarker = m_marker;
     }
 
 public:
@@ -108,13 +108,14 @@ private:
     qint64 m_lastInsertId = 0;
     bool m_inTransaction = false;
     QString m_errorCode; // the server's error number of the last failed statement
-    // This connection's thread on the server and the client address it saw ("127.0.0.1:51234").
+    // This connection's thread on the server and the name of the lock it holds there (empty when
+    // it could not take one).
     qint64 m_serverThread = 0;
-    QString m_serverPeer;
+    QString m_marker;
     // The server thread of a connection that broke while a change was under way: it may still be
     // running the change, so it is ended before this connection reads anything again.
     qint64 m_unsettledThread = 0;
-    QString m_unsettledPeer;
+    QString m_unsettledMarker;
     int m_timeoutSeconds = 30;
     bool m_kept = false;
 };

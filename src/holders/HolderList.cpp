@@ -22,7 +22,8 @@ QList<HolderListRow> read(OrderConnection &db, const QString &nameFilter, const 
 {
     QList<HolderListRow> rows;
     int at[std::size(kColumns)] = {};
-    db.read(sql::holderList, {{"nn", contains(nameFilter)}, {"cc", contains(codeFilter)}}, [&](const QSqlQuery &q) {
+    db.read(sql::holderList, {{"nn", contains(nameFilter)}, {"code", codeFilter}, {"cc", contains(codeFilter)}},
+            [&](const QSqlQuery &q) {
         if (rows.isEmpty()) {
             const QSqlRecord columns = q.record();
             for (std::size_t c = 0; c < std::size(kColumns); ++c)

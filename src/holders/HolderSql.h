@@ -4,9 +4,11 @@
 
 namespace sql {
 
-// The active holders whose name and card code contain the two filters.
+// The active holders whose name contains the name filter and whose card code, in either column,
+// contains the code filter (:code the filter as typed, :cc the same within "%"). An empty code filter
+// lists every active holder: one enrolled at the kiosk may have no code in cod2 (NULL).
 inline const QString holderList = QStringLiteral(
-    R"(SELECT * FROM cards WHERE sters='N' AND (nume like :nn) AND (cod2 LIKE :cc) ORDER BY nume)");
+    R"(SELECT * FROM cards WHERE sters='N' AND (nume like :nn) AND (:code='' OR cod2 LIKE :cc OR codcard LIKE :cc) ORDER BY nume)");
 
 // Whoever carries a card code, in either column, deleted holders included.
 inline const QString holderDuplicate = QStringLiteral(

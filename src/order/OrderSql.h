@@ -32,11 +32,13 @@ inline const QString mpui = QStringLiteral(
 inline const QString mpeste = QStringLiteral(
     R"(SELECT p.codart,p.pret,IF(:l='EN',p.denu2,p.denu) AS denu, p.denu AS denuro,a.ceco FROM pozoferta p LEFT JOIN artceco a ON a.codart=p.codart WHERE p.grupa='PES' AND p.sters='N' ORDER BY p.pret DESC)");
 
-// Order lines: with quantity and remark, and plain (quantity 1 by the table's default).
+// Order lines: with quantity and remark, and plain (quantity 1 by the table's default). A line is
+// stored only while its day (:data) is open: not closed in the day parameters since the form read
+// them (:known, the last closed day the form knows). A refused line changes no row.
 inline const QString insertWithQuantity = QStringLiteral(
-    R"(INSERT INTO pozorder (data,ridadr,codart,denu,gest,pret,cant,remark) VALUES (:data,:ridadr,:codart,:denu,:gest,:pret,:cant,:remark) )");
+    R"(INSERT INTO pozorder (data,ridadr,codart,denu,gest,pret,cant,remark) SELECT :data,:ridadr,:codart,:denu,:gest,:pret,:cant,:remark FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM para WHERE datalastanulare>:known AND :data<=datalastanulare) )");
 inline const QString insertPlain = QStringLiteral(
-    R"(INSERT INTO pozorder (data,ridadr,codart,denu,gest,pret) VALUES (:data,:ridadr,:codart,:denu,:gest,:pret) )");
+    R"(INSERT INTO pozorder (data,ridadr,codart,denu,gest,pret) SELECT :data,:ridadr,:codart,:denu,:gest,:pret FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM para WHERE datalastanulare>:known AND :data<=datalastanulare) )");
 
 // The selected day's live lines of the holder, and the month's day totals.
 inline const QString MyQuery7 = QStringLiteral(
@@ -44,7 +46,9 @@ inline const QString MyQuery7 = QStringLiteral(
 inline const QString q10 = QStringLiteral(
     R"(SELECT data,sum(cant*pret) AS vzi  FROM pozorder WHERE ridadr=:rr AND sters='N' AND MONTH(data)=:mm AND year(data)=:yy GROUP BY data)");
 
-// A deleted line stays in the table, marked.
-inline const QString deleteLine = QStringLiteral(R"(UPDATE pozorder SET sters="D" WHERE row_id=:rid )");
+// A deleted line stays in the table, marked; a line of a day closed since the form read the day
+// parameters (:known as above) stays as it is.
+inline const QString deleteLine = QStringLiteral(
+    R"(UPDATE pozorder SET sters="D" WHERE row_id=:rid AND NOT EXISTS (SELECT 1 FROM para WHERE datalastanulare>:known AND pozorder.data<=datalastanulare) )");
 
 } // namespace sql

@@ -33,6 +33,12 @@ const QString kWeekendRefusal = QStringLiteral("Nu se pot comanda Sambata/Dumini
 const QString kBadQuantity = QStringLiteral(
     "Cantitate gresita: scrieti un numar intreg mai mare decat 0.\n"
     "Wrong quantity: please type a whole number greater than 0.");
+const QString kClosedAdd = QStringLiteral(
+    "Ziua aceasta tocmai a fost inchisa pentru comenzi: comanda NU a fost salvata.\n"
+    "This day has just been closed for orders: the order was NOT saved.");
+const QString kClosedDelete = QStringLiteral(
+    "Ziua aceasta tocmai a fost inchisa pentru comenzi: linia NU a fost stearsa.\n"
+    "This day has just been closed for orders: the line was NOT deleted.");
 const QString kSaveUnknown = QStringLiteral(
     "Legatura cu serverul s-a intrerupt in timpul salvarii. Lista comenzilor arata daca s-a salvat imediat ce "
     "serverul raspunde: uitati-va in lista inainte sa atingeti din nou.\n"
@@ -388,6 +394,7 @@ void Torder::FormActivate()
                                       "The ordering week is not set."));
     m_weekStart = para.first().value(QStringLiteral("dataazi")).toDate();
     m_lastClosedDay = para.first().value(QStringLiteral("datalastanulare")).toDate();
+    m_lockLifted = false;
     schimbweek();
 }
 
@@ -486,6 +493,7 @@ void Torder::Button8Click()
 {
     m_weekStart = order::parseDateText(dateLabels[0]->text()).addDays(-7);
     m_lastClosedDay = order::navigationLockDay();
+    m_lockLifted = true;
     schimbweek();
 }
 
@@ -493,6 +501,7 @@ void Torder::Button9Click()
 {
     m_weekStart = order::parseDateText(dateLabels[0]->text()).addDays(7);
     m_lastClosedDay = order::navigationLockDay();
+    m_lockLifted = true;
     schimbweek();
 }
 
@@ -675,6 +684,8 @@ void Torder::addDish(int g, int index)
     };
     int quantity = 1;
     bool shown = false;
+    int stored = -1;
+    const QDate closedKnown = knownClosedDay();
     if (m_ctx.quantityChoice == QLatin1String("D") && kGrids[g].asksQuantity) {
         m_ctx.lineRemark.clear();
         m_ctx.lineQuantity = QStringLiteral("1");
@@ -691,27 +702,33 @@ void Torder::addDish(int g, int index)
         }
         quantity = *typed;
         shown = saveChange([&] {
-            m_db->exec(sql::insertWithQuantity, {{"data", day},
-                                                 {"ridadr", m_ctx.holderId},
-                                                 {"codart", dish.codart},
-                                                 {"denu", dish.denu},
-                                                 {"gest", 2},
-                                                 {"pret", dish.pret},
-                                                 {"cant", quantity},
-                                                 {"remark", m_ctx.lineRemark}});
+            stored = m_db->exec(sql::insertWithQuantity, {{"data", day},
+                                                          {"ridadr", m_ctx.holderId},
+                                                          {"codart", dish.codart},
+                                                          {"denu", dish.denu},
+                                                          {"gest", 2},
+                                                          {"pret", dish.pret},
+                                                          {"cant", quantity},
+                                                          {"remark", m_ctx.lineRemark},
+                                                          {"known", closedKnown}});
         }, added);
     } else {
         shown = saveChange([&] {
-            m_db->exec(sql::insertPlain, {{"data", day},
-                                          {"ridadr", m_ctx.holderId},
-                                          {"codart", dish.codart},
-                                          {"denu", dish.denu},
-                                          {"gest", 2},
-                                          {"pret", dish.pret}});
+            stored = m_db->exec(sql::insertPlain, {{"data", day},
+                                                   {"ridadr", m_ctx.holderId},
+                                                   {"codart", dish.codart},
+                                                   {"denu", dish.denu},
+                                                   {"gest", 2},
+                                                   {"pret", dish.pret},
+                                                   {"known", closedKnown}});
         }, added);
     }
     if (shown)
         return;
+    if (stored == 0) {
+        refuseClosedDay(kClosedAdd, lastClosedDayNow());
+        return;
+    }
     const Line line{int(m_db->lastInsertId()), dish.pret, double(quantity)};
     refreshAfterChange([&] {
         m_lines.append(line);
@@ -797,14 +814,50 @@ void Torder::Button7Click()
     const auto gone = [&] {
         return std::none_of(m_lines.cbegin(), m_lines.cend(), [&](const Line &l) { return l.rowId == rid; });
     };
-    if (saveChange([&] { m_db->exec(sql::deleteLine, {{"rid", rid}}); }, gone))
+    int changed = -1;
+    if (saveChange([&] { changed = m_db->exec(sql::deleteLine, {{"rid", rid}, {"known", knownClosedDay()}}); }, gone))
         return;
+    if (changed == 0 && rid != 0) {
+        // Nothing changed: the line's day was closed meanwhile, or the line was already gone.
+        const QDate closed = lastClosedDayNow();
+        if (closed.isValid() && closed > knownClosedDay() && m_selectedDay <= closed) {
+            refuseClosedDay(kClosedDelete, closed);
+            return;
+        }
+    }
     refreshAfterChange([&] {
         if (row >= 0 && row < m_lines.size()) {
             m_lines.removeAt(row);
             DBGrid1->removeRow(row);
         }
     });
+}
+
+QDate Torder::knownClosedDay() const
+{
+    if (m_lockLifted)
+        return QDate(9999, 12, 31);
+    return m_lastClosedDay.isValid() ? m_lastClosedDay : QDate(1000, 1, 1);
+}
+
+QDate Torder::lastClosedDayNow()
+{
+    const Rows para = m_db->select(sql::MyQuery8);
+    return para.isEmpty() ? QDate() : para.first().value(QStringLiteral("datalastanulare")).toDate();
+}
+
+void Torder::refuseClosedDay(const QString &text, const QDate &closed)
+{
+    restartTimer();
+    // The days closed since the opening look and act as the lock shows closed days.
+    for (int slot = 1; slot <= 7; ++slot) {
+        const QDate day = order::parseDateText(dateLabels[slot - 1]->text());
+        if (closed.isValid() && day.isValid() && day > knownClosedDay() && day <= closed) {
+            style::setInk(dateLabels[slot - 1], kGreyText);
+            dayButtons[slot - 1]->setEnabled(false);
+        }
+    }
+    m_platform.dialogs->warning(this, text);
 }
 
 void Torder::releaseQueries()

@@ -153,6 +153,14 @@ private:
     void refreshAfterChange(const std::function<void()> &showKnown);
     void retryRefresh();
     void showDayAmounts();
+    // The last closed day bound to a change: the one the form read at opening (nothing closed:
+    // the earliest date), or none at all once the administrator's navigation lifted the lock.
+    QDate knownClosedDay() const;
+    // The last closed day as the day parameters hold it now.
+    QDate lastClosedDayNow();
+    // A change refused because its day was closed since the opening (up to CLOSED now): the holder
+    // is told, and the days closed meanwhile are shown closed.
+    void refuseClosedDay(const QString &text, const QDate &closed);
     void highlightSlot(int slot);
     void releaseQueries();
 
@@ -168,6 +176,7 @@ private:
 
     QDate m_weekStart;
     QDate m_lastClosedDay;
+    bool m_lockLifted = false;
     QDate m_selectedDay;
     int m_selectedWeekday = 1;
     QString m_offerLanguage = QStringLiteral("RO");

@@ -1,6 +1,7 @@
 #include "reports/PayrollExport.h"
 
 #include "context/AppError.h"
+#include "data/HolderLookup.h"
 #include "mail/ReportMail.h"
 #include "reports/CsvFile.h"
 #include "reports/PayrollRules.h"
@@ -265,13 +266,15 @@ void PayrollExport::writeDays(csv::Encoder &encoder, Result &result)
         int ridadr = 0;
     };
     QList<Row> rows;
-    enum { Data, Totpezi, Ridadr, Nume, Marca };
-    Columns c{"data", "totpezi", "ridadr", "nume", "marca"};
+    enum { Data, Totpezi, Ridadr, Nume, Marca, Subventie };
+    Columns c{"data", "totpezi", "ridadr", "nume", "marca", "subventie"};
     Texts t;
     m_db.read(sql::exportDays, {}, [&](const QSqlQuery &q) {
         c.find(q);
         Row r{text(q.value(c[Marca])), text(q.value(c[Nume])), q.value(c[Data]).toDate(),
-              payroll::day(numberOf(q.value(c[Totpezi]), "totpezi"), constants), q.value(c[Ridadr]).toInt()};
+              payroll::day(numberOf(q.value(c[Totpezi]), "totpezi"), constants,
+                           holders::subsidyFlag(text(q.value(c[Subventie]))) == QLatin1String("D")),
+              q.value(c[Ridadr]).toInt()};
         file.line({r.marca, r.nume, t.date(r.day), t.number(r.a.total), t.number(r.a.subsidy), t.number(r.a.toPay),
                    t.number(r.a.belowBudget)});
         rows.append(std::move(r));

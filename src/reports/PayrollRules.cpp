@@ -29,10 +29,14 @@ double toCents(double value)
     return std::nearbyint(value * 100) / 100;
 }
 
-DayAmounts day(double total, const DayConstants &constants)
+DayAmounts day(double total, const DayConstants &constants, bool subsidised)
 {
     DayAmounts a;
     a.total = total;
+    if (!subsidised) {
+        a.toPay = total;
+        return a;
+    }
     double s = total - constants.share;
     if (s > constants.cap)
         s = constants.cap;

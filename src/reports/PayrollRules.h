@@ -27,7 +27,8 @@ DayConstants constantsFor(const QString &siteCode);
 // VALUE to cents: the nearest multiple of 0.01 of the double, an exact half to the even cent.
 double toCents(double value);
 // S, P and M for a day whose order lines total TOTAL. S and M are in cents; P is TOTAL - S as it comes.
-DayAmounts day(double total, const DayConstants &constants);
+// A holder without subsidy (SUBSIDISED false) pays the whole total and has no daily budget: S and M are 0.
+DayAmounts day(double total, const DayConstants &constants, bool subsidised = true);
 
 // Subject (and body line) of the export's mail for the period FROM - TO.
 QString mailSubject(const QString &siteCode, const QDate &from, const QDate &to);

@@ -110,10 +110,10 @@ inline const QString englishNames = QStringLiteral(R"(SELECT codart,denu,denu2 F
 inline const QString setOfferEnglishName = QStringLiteral(R"(UPDATE pozoferta SET denu2=:d2 WHERE codart=:ca )");
 
 // Payroll export: the period's active order lines (:dd1 first day, :dd2 last day, both dates) with
-// the holder's name and number, and the per-day amounts, in the shared work tables.
+// the holder's name, number and subsidy flag, and the per-day amounts, in the shared work tables.
 inline const QString dropExportLines = QStringLiteral(R"(DROP TABLE tmp_exportoz )");
 inline const QString createExportLines = QStringLiteral(
-    R"(CREATE TABLE tmp_exportoz  SELECT p.data,p.denu,p.cant,p.pret,p.cant*p.pret AS valoare,p.ridadr,c.nume,c.marca  FROM pozorder p LEFT JOIN cards c ON c.row_id=p.ridadr  WHERE p.data>=:dd1 AND p.data<=:dd2 AND p.sters="N"  ORDER BY p.ridadr,p.data )");
+    R"(CREATE TABLE tmp_exportoz  SELECT p.data,p.denu,p.cant,p.pret,p.cant*p.pret AS valoare,p.ridadr,c.nume,c.marca,c.subventie  FROM pozorder p LEFT JOIN cards c ON c.row_id=p.ridadr  WHERE p.data>=:dd1 AND p.data<=:dd2 AND p.sters="N"  ORDER BY p.ridadr,p.data )");
 inline const QString exportLines = QStringLiteral(R"(SELECT * FROM tmp_exportoz ORDER BY nume,data )");
 inline const QString dropExportDays = QStringLiteral(R"(DROP TABLE tmp_exportoz2 )");
 // ridadr keeps the holder's integer type: as 1234.12 it would refuse holders from 10000 on.
@@ -124,7 +124,7 @@ inline const QString insertExportDays = QStringLiteral(
     R"(INSERT INTO tmp_exportoz2 (marca,nume,data,totpezi,subventia,deplata,subminim,ridadr)  VALUES )");
 inline const QString exportDayRow = QStringLiteral(R"((?,?,?,?,?,?,?,?))");
 inline const QString exportDays = QStringLiteral(
-    R"(SELECT data,SUM(valoare) as totpezi,ridadr,nume,marca FROM tmp_exportoz  GROUP BY ridadr,data ORDER BY nume,data )");
+    R"(SELECT data,SUM(valoare) as totpezi,ridadr,nume,marca,subventie FROM tmp_exportoz  GROUP BY ridadr,data ORDER BY nume,data )");
 inline const QString exportEmployees = QStringLiteral(
     R"(SELECT marca,nume,SUM(totpezi) as totpezi,SUM(subventia) AS subventia,SUM(deplata) AS deplata,SUM(subminim) AS subminim  FROM tmp_exportoz2 GROUP BY ridadr ORDER BY nume )");
 } // namespace sql

@@ -70,7 +70,14 @@ void Trapoarte::Button6Click()
             return;
         }
 
-        restaurant::copyDay(*m_db, *m_myd1, day);
+        try {
+            restaurant::copyDay(*m_db, *m_myd1, day);
+        } catch (const ChangeUncertain &e) {
+            const QString said = restaurant::copyMayBeSaved(ordered, *m_myd1, day);
+            m_myd1->close();
+            m_platform.dialogs->warning(this, withCause(said, e.detail()));
+            return;
+        }
         const double copied = restaurant::copiedTotal(*m_myd1, day);
         m_myd1->close();
         m_platform.dialogs->warning(this, QStringLiteral("Sume egale? !! ") + valuetext::localNumber(ordered)
@@ -86,6 +93,9 @@ void Trapoarte::Button17Click()
         return;
     int changed = 0;
     try {
+        // An empty host would reach this machine's own server instead of the correction's.
+        if (m_settings.priceDb.host.isEmpty())
+            throw AppError(QStringLiteral("Serverul corecturii de preturi nu este setat ([pricedb] host)."));
         m_db->open();
         const std::unique_ptr<JobLock> job = takeJob(jobs::priceCorrection);
         if (!job)

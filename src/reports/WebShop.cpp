@@ -4,6 +4,7 @@
 #include "reports/WebShopSql.h"
 #include "reports/engine/ValueText.h"
 
+#include <QHash>
 #include <QSqlRecord>
 #include <QStringList>
 
@@ -86,6 +87,47 @@ void publishDay(OrderConnection &orderDb, OrderConnection &shop, int weekday, co
     published.products.append(int(offer.size()));
 }
 
+// The commit of a publication was sent and its answer lost: the shop is read back to say what it
+// holds now; publishing again replaces the whole catalogue, whichever way the commit went.
+QString publishUncertain(OrderConnection &shop, const QDate &monday, const Published &sent, const QString &detail)
+{
+    QString text = QStringLiteral("Legatura cu magazinul web s-a intrerupt chiar la salvarea ofertei: oferta poate "
+                                  "sa fi fost publicata sau nu.\n");
+    try {
+        QHash<QString, int> inShop;
+        for (const QSqlRecord &row : shop.select(sql::wsProductsPerDay))
+            inShop.insert(row.value(0).toString(), row.value(1).toInt());
+        text += QStringLiteral("In magazin sunt acum:");
+        for (int weekday = 1; weekday <= kWeekdays; ++weekday) {
+            const QDate day = monday.addDays(weekday - 1);
+            text += QStringLiteral("\n- %1: %2 produse (trimise: %3)")
+                        .arg(categoryName(weekday, kRomanian, day))
+                        .arg(inShop.value(dayPrefix(day)))
+                        .arg(sent.products.value(weekday - 1));
+        }
+    } catch (const AppError &e) {
+        text += QStringLiteral("Magazinul nu a putut fi recitit: ") + e.text();
+    }
+    return text + QStringLiteral("\nPublicarea se poate repeta fara grija: inlocuieste toata oferta din magazin.\n\n")
+        + detail;
+}
+
+// The same for a coupling: the day's live coupled amount is read back from the order database.
+QString coupleUncertain(OrderConnection &orderDb, const QDate &day, double sent, const QString &detail)
+{
+    QString text = QStringLiteral("Legatura cu baza de date s-a intrerupt chiar la salvarea cuplarii: comenzile web "
+                                  "pot sa fi fost cuplate sau nu.\n");
+    try {
+        text += QStringLiteral("Acum sunt comenzi cuplate de %1 (cuplarea aceasta: %2).")
+                    .arg(valuetext::localNumber(amountOf(orderDb.select(sql::wsCoupledAfter, {{"d1", day}}))),
+                         valuetext::localNumber(sent));
+    } catch (const AppError &e) {
+        text += QStringLiteral("Suma cuplata nu a putut fi recitita: ") + e.text();
+    }
+    return text + QStringLiteral("\nCuplarea se poate repeta fara grija: inlocuieste cuplarea de dinainte a zilei.\n\n")
+        + detail;
+}
+
 QString customerOf(const QSqlRecord &row)
 {
     return QStringList{row.value(QStringLiteral("firstname")).toString(), row.value(QStringLiteral("lastname")).toString()}
@@ -147,6 +189,8 @@ Published publish(OrderConnection &orderDb, OrderConnection &shop, const QDate &
         for (int weekday = 1; weekday <= kWeekdays; ++weekday)
             publishDay(orderDb, shop, weekday, monday.addDays(weekday - 1), now, published);
         catalogue.commit();
+    } catch (const ChangeUncertain &e) {
+        throw AppError(publishUncertain(shop, monday, published, e.detail()));
     } catch (const AppError &e) {
         throw AppError(QStringLiteral("Oferta nu a fost publicata: magazinul web a pastrat oferta de dinainte.\n\n")
                        + e.text());
@@ -172,6 +216,7 @@ double coupledAmount(OrderConnection &orderDb, const QDate &day)
 Coupling couple(OrderConnection &orderDb, OrderConnection &shop, const QDate &day)
 {
     Coupling coupling;
+    double sent = 0;
     try {
         Transaction lines(orderDb);
         orderDb.exec(sql::wsWithdrawCoupling, {{"dd", day}});
@@ -203,6 +248,7 @@ Coupling couple(OrderConnection &orderDb, OrderConnection &shop, const QDate &da
                                                             {"cant", quantity},
                                                             {"pret", price}});
                     ++coupling.lines;
+                    sent += quantity * price;
                     continue;
                 } catch (const AppError &e) {
                     if (!isRowFault(e.serverCode()))
@@ -213,6 +259,8 @@ Coupling couple(OrderConnection &orderDb, OrderConnection &shop, const QDate &da
             coupling.skipped.append(skip);
         }
         lines.commit();
+    } catch (const ChangeUncertain &e) {
+        throw AppError(coupleUncertain(orderDb, day, sent, e.detail()));
     } catch (const AppError &e) {
         throw AppError(QStringLiteral("Comenzile web nu au fost cuplate: cuplarea de dinainte a ramas cum era.\n\n")
                        + e.text());

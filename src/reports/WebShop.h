@@ -36,7 +36,8 @@ struct Published {
 // Publishes the offer of MONDAY and the four days after it as the shop's catalogue, replacing the
 // whole catalogue in one transaction on the shop: when anything fails, the shop keeps the catalogue
 // it had and the AppError says so. A shop whose tables cannot undo a change is refused before
-// anything is touched. NOW is the products' availability date.
+// anything is touched. When the answer to the commit is lost, the AppError says that it may have
+// been published, with the shop's products per day read back. NOW is the products' availability date.
 Published publish(OrderConnection &orderDb, OrderConnection &shop, const QDate &monday, const QDateTime &now);
 
 // Moves DAY's products out of the weekday's category. Saturday and Sunday: nothing, false.
@@ -63,7 +64,8 @@ struct Coupling {
 // id 6) and the shop's ordered products of DAY inserted, in one transaction on the order database.
 // A product whose customer is no card holder, or whose values the order table refuses, is skipped
 // and listed; any other failure undoes the whole coupling (the earlier one stays live) and is
-// thrown as AppError. Checkouts never confirmed (status 0) are left out.
+// thrown as AppError; when the answer to the commit is lost, the AppError says that it may have been
+// coupled, with the day's coupled amount read back. Checkouts never confirmed (status 0) are left out.
 Coupling couple(OrderConnection &orderDb, OrderConnection &shop, const QDate &day);
 
 // The question before coupling, with the amount coupled so far.

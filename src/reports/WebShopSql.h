@@ -42,6 +42,10 @@ inline const QString wsInsertCategoryEn = QStringLiteral(
 inline const QString wsUntransactionalTables = QStringLiteral(
     R"(SELECT t.TABLE_NAME FROM information_schema.TABLES t JOIN information_schema.ENGINES e ON e.ENGINE=t.ENGINE WHERE t.TABLE_SCHEMA=DATABASE() AND t.TABLE_NAME IN ('oc_product','oc_product_description','oc_product_to_layout','oc_product_to_store','oc_product_to_category','oc_category_description') AND e.TRANSACTIONS<>'YES' ORDER BY t.TABLE_NAME)");
 
+// A publication whose commit got no answer is read back: the shop's products per day prefix.
+inline const QString wsProductsPerDay = QStringLiteral(
+    R"(SELECT SUBSTRING(model,1,7) AS pp,COUNT(*) AS n FROM oc_product GROUP BY SUBSTRING(model,1,7))");
+
 // Closing a day in the shop: the weekday's (:id) products moved out of its category.
 inline const QString wsCloseDay =
     QStringLiteral(R"(UPDATE oc_product_to_category SET category_id=10+category_id  WHERE category_id=:id )");

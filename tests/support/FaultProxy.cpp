@@ -99,6 +99,15 @@ void FaultProxy::armOn(Fault fault, const QByteArray &text, std::function<void()
     m_text = text;
 }
 
+void FaultProxy::waitQuiet(int quietMs) const
+{
+    int seen = -1;
+    while (seen != m_commands.load()) {
+        seen = m_commands.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(quietMs));
+    }
+}
+
 QList<int> FaultProxy::commandTypes() const
 {
     std::lock_guard lock(m_mutex);

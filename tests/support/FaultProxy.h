@@ -46,6 +46,9 @@ public:
     void setStallMs(int ms) { m_stallMs = ms; }
     // Connections accepted so far.
     int accepted() const { return m_accepted.load(); }
+    // Returns once no command has come for QUIETMS: the statement closes and the quit a connection
+    // sends at its end get no answer, so they may still be on their way when the program's call returns.
+    void waitQuiet(int quietMs = 500) const;
 
 private:
     struct Pair;

@@ -20,6 +20,8 @@ public:
     // The server's process id, for a fault that kills it from another thread.
     qint64 pid() const { return m_server.processId(); }
     int port() const { return m_port; }
+    // The server's local socket (the account "root" with no password is reachable there).
+    QString socket() const { return m_dir.filePath(QStringLiteral("s.sock")); }
     QString error() const { return m_error; }
     // An account with every right, and the database DB, reachable over 127.0.0.1.
     DbSettings settings() const;
