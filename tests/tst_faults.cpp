@@ -475,8 +475,8 @@ void tst_faults::serverKilledDuringTheListsAndTheExport_data()
         for (int share : {10, 50, 90})
             QTest::addRow("%s, at %d%%", job, share) << QString::fromLatin1(job) << share << false;
     }
-    // The export gives its lock back last: the files are complete by then, and a lock the server
-    // lost with its session is given back all the same.
+    // The export gives its lock back last: its files are complete by then, and the server lets the
+    // lock go with the session it ends.
     QTest::newRow("export, while it gives its lock back") << QStringLiteral("export") << -1 << true;
 }
 

@@ -154,7 +154,6 @@ void tst_transfer::copiesTheDaysActiveLinesAndReplacesTheEarlierCopy()
         QStringLiteral("12|2026-12-03|B2|Snitel|2.000|15.25|2|N|3|N"),
         QStringLiteral("13|2026-12-03|W1|Pizza web|0.500|20.00|2|N|3|N"),
     };
-    const QStringList &untouched = kRestaurantOwn;
     // The order database is only read.
     const QStringList orders = allLines(*m_orders);
 
@@ -165,7 +164,7 @@ void tst_transfer::copiesTheDaysActiveLinesAndReplacesTheEarlierCopy()
     QCOMPARE(restaurantDay(QStringLiteral("data='2026-12-03' AND id=3 AND sters='N'")), copy);
     QCOMPARE(restaurantDay(QStringLiteral("codart='OLD'")),
              QStringList{QStringLiteral("11|2026-12-03|OLD|earlier copy|1.000|3.00|2|N|3|D")});
-    QCOMPARE(restaurantDay(QStringLiteral("codart IN ('R1','X')")), untouched);
+    QCOMPARE(restaurantDay(QStringLiteral("codart IN ('R1','X')")), kRestaurantOwn);
     QVERIFY(!rig.form->myd1().isOpen());
     QCOMPARE(allLines(*m_orders), orders);
 
@@ -178,7 +177,7 @@ void tst_transfer::copiesTheDaysActiveLinesAndReplacesTheEarlierCopy()
              (QStringList{copy.at(0), copy.at(2)}));
     QCOMPARE(m_restaurant->value(QStringLiteral("SELECT COUNT(*) FROM pozorder WHERE id=3 AND data='2026-12-03'")).toInt(),
              1 + 3 + 2);
-    QCOMPARE(restaurantDay(QStringLiteral("codart IN ('R1','X')")), untouched);
+    QCOMPARE(restaurantDay(QStringLiteral("codart IN ('R1','X')")), kRestaurantOwn);
     QCOMPARE(allLines(*m_orders), changedOrders);
 }
 
