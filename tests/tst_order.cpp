@@ -542,9 +542,9 @@ void tst_order::inactivityUnderAnOpeningErrorEndsTheVisit()
 
     rig.db.exec(QStringLiteral("UPDATE para SET dataazi=NULL"));
     rig.form->setInactivityMs(100);
-    rig.dialogs.errorOpenMs = 400; // the holder walks away from the error box
+    rig.dialogs.errorOpenMs = 2000; // the holder walks away from the error box
     bool stuck = false;
-    QTimer::singleShot(4000, rig.form.get(), [&] {
+    QTimer::singleShot(20000, rig.form.get(), [&] {
         // The modal showing never ended: release it so that the test can report it.
         stuck = true;
         rig.form->show();
