@@ -62,9 +62,9 @@ void tst_monthamount::screenAndPayrollBillTheSameMonth_data()
     // 6.495 and 10.825 a day: the holder pays 3.00 of each on the screen and in the cents of the payroll.
     QTest::newRow("half portions") << "vesta1" << "D" << QStringList{"2026-12-02 12.99 0.5", "2026-12-03 21.65 0.5"}
                                    << qint64(600) << qint64(600);
-    // The documented difference: the payroll brings each day's subsidy to cents (an exact half to the
-    // even cent) and holds each day's amount to pay in cents; the screen adds the days' amounts as
-    // they come and rounds the month once. A day with a half cent may then differ by a cent.
+    // Where the two differ by design: the payroll brings each day's subsidy to cents (an exact half to
+    // the even cent) and holds each day's amount to pay in cents; the screen adds the days' amounts
+    // as they come and rounds the month once. A day with a half cent may then differ by a cent.
     QTest::newRow("two days under the share, each held as 2.50")
         << "vesta1" << "D" << QStringList{"2026-12-02 4.99 0.5", "2026-12-03 4.99 0.5"} << qint64(499) << qint64(500);
     QTest::newRow("two days over the cap, each held as 5.50")
