@@ -1,6 +1,7 @@
 #include "context/AppError.h"
 #include "data/OrderConnection.h"
 #include "data/Schema.h"
+#include "support/FaultProxy.h"
 #include "support/PrivateServer.h"
 #include "support/TestDb.h"
 
@@ -35,6 +36,7 @@ private slots:
     void settlingEndsOnlyTheBrokenConnection();
 
 private:
+    static qint64 connectionId(OrderConnection &c);
     static void killConnection(const TestDb &db, OrderConnection &c);
     // Where "localhost" leads: a link that a test points at its own server's socket.
     QTemporaryDir m_socketDir;
@@ -46,10 +48,14 @@ void tst_connection::initTestCase()
     qputenv("MYSQL_UNIX_PORT", QFile::encodeName(m_socketDir.filePath(QStringLiteral("mysqld.sock"))));
 }
 
+qint64 tst_connection::connectionId(OrderConnection &c)
+{
+    return c.select(QStringLiteral("SELECT CONNECTION_ID()")).first().value(0).toLongLong();
+}
+
 void tst_connection::killConnection(const TestDb &db, OrderConnection &c)
 {
-    const qint64 id = c.select(QStringLiteral("SELECT CONNECTION_ID()")).first().value(0).toLongLong();
-    db.exec(QStringLiteral("KILL %1").arg(id));
+    db.exec(QStringLiteral("KILL %1").arg(connectionId(c)));
 }
 
 void tst_connection::sessionModeAllowsTheStatementsWhateverTheServerDefault()
@@ -117,6 +123,7 @@ void tst_connection::lostConnectionsAreOpenedAgain()
     const QString count = QStringLiteral("SELECT COUNT(*) FROM pozorder WHERE ridadr=:r");
     QCOMPARE(c.exec(insert, {{"d", QDate(2021, 5, 10)}}), 1);
     QCOMPARE(c.select(count, {{"r", 7}}).first().value(0).toInt(), 1);
+    const qint64 thread = connectionId(c);
 
     if (fault == QLatin1String("restart")) {
         server.stop();
@@ -126,6 +133,12 @@ void tst_connection::lostConnectionsAreOpenedAgain()
         QTest::qWait(2500);
     } else {
         killConnection(*db, c);
+    }
+    if (db) {
+        // The server has really let the connection go (ids start again after a restart: not comparable there).
+        QTRY_COMPARE_WITH_TIMEOUT(db->value(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                                           "WHERE ID=%1").arg(thread)).toInt(),
+                                  0, 10000);
     }
     QVERIFY(c.isOpen()); // the driver has not noticed
 
@@ -140,6 +153,8 @@ void tst_connection::lostConnectionsAreOpenedAgain()
         QCOMPARE(c.exec(insert, {{"d", QDate(2021, 5, 11)}}), 1);
         QCOMPARE(c.select(count, {{"r", 7}}).first().value(0).toInt(), 2);
     }
+    if (db)
+        QVERIFY(connectionId(c) != thread);
 }
 
 void tst_connection::transactionKeepsAllOrNothing()
@@ -205,15 +220,39 @@ void tst_connection::aChangeThatMayHaveArrivedIsNeverSentTwice()
     QCOMPARE(c.select(QStringLiteral("SELECT COUNT(*) FROM pozorder")).first().value(0).toInt(), 1);
 }
 
+// A connection idle past the limit is read from before a change goes out, so that the change does
+// not meet a connection the server dropped meanwhile.
 void tst_connection::idleConnectionIsCheckedBeforeAChange()
 {
     TestDb db(QStringLiteral("conn_idle"));
-    OrderConnection c(QStringLiteral("idle"), db.settings());
+    FaultProxy proxy(db.settings().port);
+    DbSettings settings = db.settings();
+    settings.port = proxy.port();
+    OrderConnection c(QStringLiteral("idle"), settings);
+    const QString update = QStringLiteral("UPDATE para SET dataazi=:d");
+    const QString liveness = QStringLiteral("SELECT 1");
+    c.setIdleCheckMs(3600 * 1000);
+    // Both statements prepared, so that each later use sends the same commands.
+    c.exec(update, {{"d", QDate(2021, 5, 9)}});
+    c.select(liveness);
+    const auto commandsOf = [&](const std::function<void()> &work) {
+        proxy.count();
+        work();
+        return proxy.commandTypes();
+    };
+    const QList<int> read = commandsOf([&] { c.select(liveness); });
+    const QList<int> change = commandsOf([&] { c.exec(update, {{"d", QDate(2021, 5, 9)}}); });
+    QVERIFY(!read.isEmpty() && !change.isEmpty());
+
     c.setIdleCheckMs(0);
-    c.open();
+    QTest::qWait(5);
+    const QList<int> checked = commandsOf([&] { c.exec(update, {{"d", QDate(2021, 5, 9)}}); });
+    QCOMPARE(checked, read + change);
+
+    // Dropped while idle: the check finds it, and the change goes once over a fresh connection.
     killConnection(db, c);
     QTest::qWait(5);
-    QCOMPARE(c.exec(QStringLiteral("UPDATE para SET dataazi=:d"), {{"d", QDate(2021, 5, 10)}}), 1);
+    QCOMPARE(c.exec(update, {{"d", QDate(2021, 5, 10)}}), 1);
     QCOMPARE(db.value(QStringLiteral("SELECT dataazi FROM para")).toDate(), QDate(2021, 5, 10));
     QVERIFY(c.lastInsertId() == 0);
     c.exec(QStringLiteral("INSERT INTO pozorder (data,ridadr) VALUES ('2021-05-10',3)"));

@@ -8,6 +8,7 @@
 #include "order/Torder.h"
 #include "reports/Trapoarte.h"
 #include "support/FaultProxy.h"
+#include "support/PdfTools.h"
 #include "support/PrivateServer.h"
 #include "support/ReportRecorders.h"
 #include "support/ReportsFormRig.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -36,6 +38,14 @@ namespace {
 const QDate kDay(2026, 12, 2); // a Wednesday
 const QString kNotSaved = QStringLiteral("Comanda NU a fost salvata.");
 const QString kUnknown = QStringLiteral("Legatura cu serverul s-a intrerupt in timpul salvarii.");
+// Read timeout of the taps that follow a server's crash and restart.
+const int kRestartTimeoutSeconds = 20;
+// Command types the proxy sees at the end of a job: a prepared statement let go, the quit.
+const int kStmtClose = 25;
+const int kQuit = 1;
+const int kStmtPrepare = 22;
+const int kStmtExecute = 23;
+const int kStmtReset = 26;
 
 // One holder, one day of offer and that day open.
 void seed(const TestDb &db)
@@ -46,7 +56,7 @@ void seed(const TestDb &db)
     db.exec(QStringLiteral("UPDATE para SET dataazi='2026-11-30', datalastanulare='2026-12-01'"));
 }
 
-// The order form of holder 1, its connection through the proxy (1 s read timeout).
+// The order form of holder 1, its connection through the proxy (a 1 s read timeout unless told).
 struct TapRig {
     TestDb &db;
     FaultProxy proxy;
@@ -56,11 +66,11 @@ struct TapRig {
     Settings settings;
     std::unique_ptr<Torder> form;
 
-    TapRig(TestDb &database, int serverPort) : db(database), proxy(serverPort)
+    TapRig(TestDb &database, int serverPort, int timeoutSeconds = 1) : db(database), proxy(serverPort)
     {
         settings = db.programSettings();
         settings.orderDb.port = proxy.port();
-        settings.orderDb.timeoutSeconds = 1;
+        settings.orderDb.timeoutSeconds = timeoutSeconds;
         ctx.serverHost = settings.orderDb.host;
         ctx.databaseName = settings.orderDb.database;
         ctx.siteCode = QStringLiteral("vesta1");
@@ -173,12 +183,28 @@ QString halfWritten(const QString &dir)
     return bad.join(QLatin1Char(' '));
 }
 
+// What each file in DIR says: a PDF's text, a CSV's bytes.
+QMap<QString, QByteArray> contents(const QString &dir)
+{
+    QMap<QString, QByteArray> all;
+    for (const QFileInfo &f : QDir(dir).entryInfoList(QDir::Files)) {
+        if (f.suffix() == QLatin1String("pdf")) {
+            all.insert(f.fileName(), pdftools::text(f.filePath()).toUtf8());
+        } else {
+            QFile file(f.filePath());
+            file.open(QIODevice::ReadOnly);
+            all.insert(f.fileName(), file.readAll());
+        }
+    }
+    return all;
+}
+
 // The reports form with its connection through PORT, mail recorded, nothing mailed when a list fails.
 struct ReportsRig : ReportsFormRig {
     ReportsRig(const TestDb &db, int port)
         : ReportsFormRig(db, QDateTime(QDate(2026, 12, 1), QTime(11, 0)), QStringLiteral("quesk"), [port](Settings &s) {
             s.orderDb.port = port;
-            s.orderDb.timeoutSeconds = 2;
+            s.orderDb.timeoutSeconds = kRestartTimeoutSeconds;
             s.mail.from = QStringLiteral("no-reply@canteen.test");
             s.mail.distributionList = QStringLiteral("orders@caterer.test");
             s.listsMailTheRest = false;
@@ -320,7 +346,8 @@ void tst_faults::serverKilledBeforeATap()
     QVERIFY2(server.start(), qPrintable(server.error()));
     TestDb db(QStringLiteral("faults_before"), server.settings());
     seed(db);
-    TapRig rig(db, server.port());
+    // A server just started after a crash may answer its first statements slowly.
+    TapRig rig(db, server.port(), kRestartTimeoutSeconds);
     rig.tap();
     QCOMPARE(rig.stored(), 1);
 
@@ -354,7 +381,7 @@ void tst_faults::serverKilledDuringATap()
     QVERIFY2(server.start(), qPrintable(server.error()));
     TestDb db(QStringLiteral("faults_during"), server.settings());
     seed(db);
-    TapRig rig(db, server.port());
+    TapRig rig(db, server.port(), kRestartTimeoutSeconds);
     const int commands = commandsOfATap(rig);
     for (int at = 0; at < commands; ++at) {
         const QString where = QStringLiteral("killed at command %1 of %2").arg(at).arg(commands);
@@ -442,17 +469,22 @@ void tst_faults::serverAwayAtLoginAndAtTheCardReader()
 void tst_faults::serverKilledDuringTheListsAndTheExport_data()
 {
     QTest::addColumn<QString>("job");
-    QTest::addColumn<int>("share"); // where the kill falls, in % of the job's commands
+    QTest::addColumn<int>("share");      // where the kill falls, in % of the job's commands up to its last statement
+    QTest::addColumn<bool>("completes"); // the kill comes after the last statement that matters
     for (const char *job : {"lists", "export"}) {
         for (int share : {10, 50, 90})
-            QTest::addRow("%s, at %d%%", job, share) << QString::fromLatin1(job) << share;
+            QTest::addRow("%s, at %d%%", job, share) << QString::fromLatin1(job) << share << false;
     }
+    // The export gives its lock back last: its files are complete by then, and the server lets the
+    // lock go with the session it ends.
+    QTest::newRow("export, while it gives its lock back") << QStringLiteral("export") << -1 << true;
 }
 
 void tst_faults::serverKilledDuringTheListsAndTheExport()
 {
     QFETCH(QString, job);
     QFETCH(int, share);
+    QFETCH(bool, completes);
     PrivateServer server;
     QVERIFY2(server.start(), qPrintable(server.error()));
     TestDb db(QStringLiteral("faults_jobs"), server.settings());
@@ -466,40 +498,59 @@ void tst_faults::serverKilledDuringTheListsAndTheExport()
                                   : QStringList{QStringLiteral("hr_cinecandce.csv"), QStringLiteral("hr_totalompezi.csv"),
                                                 QStringLiteral("hr_totalpeom.csv")};
 
-    // Clean runs first: the second one's commands (the first prepares what later runs reuse), and
-    // files that a failed run must not leave half-replaced.
-    proxy.count();
-    QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY2(rig.done(), qPrintable(shownText(rig.dialogs)));
-
-    // Runs differ in their number of commands (statements prepared or not, connections opened or
-    // reused): a run that ends before the kill point is a clean run, and the next one is cut at the
-    // same share of its commands.
-    const qint64 pid = server.pid();
-    for (int attempt = 0; attempt < 5 && !proxy.fired(); ++attempt) {
-        const int commands = proxy.commands();
-        QVERIFY(commands > 3);
+    // A first run makes the work tables; every later run sends the same commands (the second and
+    // third show it), so the killed run's are known before it starts.
+    QList<int> types;
+    for (int run = 0; run < 3; ++run) {
         rig.dialogs.shown.clear();
-        rig.mail.sent.clear();
-        proxy.arm(FaultProxy::Fault::Hook, commands * share / 100, [pid] {
-            ::kill(pid_t(pid), SIGKILL);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        });
+        proxy.count();
         QTest::mouseClick(button, Qt::LeftButton);
-        if (!proxy.fired())
-            QVERIFY2(rig.done(), qPrintable(shownText(rig.dialogs)));
+        QVERIFY2(rig.done(), qPrintable(shownText(rig.dialogs)));
+        // The last commands (statements let go, the quit) reach the proxy after the click returns.
+        QTRY_VERIFY_WITH_TIMEOUT(!proxy.commandTypes().isEmpty() && proxy.commandTypes().last() == kQuit, 10000);
+        if (run == 2)
+            QCOMPARE(proxy.commandTypes(), types);
+        types = proxy.commandTypes();
     }
+    // The job's statements, then its prepared statements let go and the quit: nothing there can fail it.
+    int statements = int(types.size());
+    while (statements > 0 && (types.at(statements - 1) == kStmtClose || types.at(statements - 1) == kQuit))
+        --statements;
+    QVERIFY2(statements > 3 && statements < types.size(), qPrintable(QString::number(statements)));
+    // The lock is given back by the last statement prepared, once the files are complete.
+    const int unlock = int(types.lastIndexOf(kStmtPrepare, statements - 1));
+    if (completes)
+        QCOMPARE(types.mid(unlock, statements - unlock), (QList<int>{kStmtPrepare, kStmtReset, kStmtExecute}));
+    const int at = completes ? unlock : statements * share / 100;
+
+    // A changed order line tells this run's files from the earlier run's.
+    const QMap<QString, QByteArray> earlier = contents(rig.dir());
+    QStringList all = files;
+    all.sort();
+    QCOMPARE(earlier.keys(), all);
+    db.exec(QStringLiteral("UPDATE pozorder SET denu='Snitel mare', pret=13 WHERE ridadr=2 AND data='2026-12-02'"));
+
+    const qint64 pid = server.pid();
+    rig.dialogs.shown.clear();
+    rig.mail.sent.clear();
+    proxy.arm(FaultProxy::Fault::Hook, at, [pid] {
+        ::kill(pid_t(pid), SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(proxy.fired());
-    if (rig.done()) {
-        // The kill came after the last statement that mattered (a prepared statement being let go):
-        // the job was complete and is reported so.
-        QVERIFY2(rig.dialogs.texts(QStringLiteral("error")).isEmpty(), qPrintable(shownText(rig.dialogs)));
+    const QString seen = QStringLiteral("killed at command %1 of %2: ").arg(at).arg(types.size()) + shownText(rig.dialogs);
+    if (completes) {
+        QVERIFY2(rig.done(), qPrintable(seen));
+        QVERIFY2(rig.dialogs.texts(QStringLiteral("error")).isEmpty(), qPrintable(seen));
         QCOMPARE(rig.mail.sent.size(), 1);
     } else {
-        QVERIFY2(rig.dialogs.texts(QStringLiteral("error")).size() == 1, qPrintable(shownText(rig.dialogs)));
+        QVERIFY2(!rig.done(), qPrintable(seen));
+        QVERIFY2(rig.dialogs.texts(QStringLiteral("error")).size() == 1, qPrintable(seen));
         QVERIFY(rig.mail.sent.isEmpty());
     }
     QCOMPARE(halfWritten(rig.dir()), QString());
+    const QMap<QString, QByteArray> left = contents(rig.dir());
     rig.mail.sent.clear();
 
     // Back: the same button works without restarting anything.
@@ -511,6 +562,22 @@ void tst_faults::serverKilledDuringTheListsAndTheExport()
     for (const QString &f : files)
         QVERIFY2(QFile::exists(QDir(rig.dir()).filePath(f)), qPrintable(f));
     QCOMPARE(halfWritten(rig.dir()), QString());
+    const QMap<QString, QByteArray> current = contents(rig.dir());
+    for (const QString &f : files)
+        QVERIFY2(current.value(f) != earlier.value(f), qPrintable(f + QStringLiteral(": the changed line does not show")));
+
+    // What the killed run left: each file whole and this run's, or the earlier run's as it was. The
+    // export never leaves an earlier file beside one of its own: all earlier (it stopped before it
+    // began) or none.
+    if (completes) {
+        QCOMPARE(left, current);
+    } else if (left != earlier) {
+        for (auto it = left.cbegin(); it != left.cend(); ++it) {
+            const bool fromThisRun = it.value() == current.value(it.key());
+            const bool earlierKept = job == QLatin1String("lists") && it.value() == earlier.value(it.key());
+            QVERIFY2(fromThisRun || earlierKept, qPrintable(it.key()));
+        }
+    }
 }
 
 void tst_faults::workingFolderFullOrReadOnly_data()
@@ -543,8 +610,7 @@ void tst_faults::workingFolderFullOrReadOnly()
     const QStringList errors = rig.dialogs.texts(QStringLiteral("error"));
     QVERIFY2(errors.size() == 1, qPrintable(shownText(rig.dialogs) + halfWritten(rig.dir())));
     const QString cause = full ? QStringLiteral("No space left on device") : QStringLiteral("Read-only file system");
-    QVERIFY2(errors.first().contains(cause) || errors.first().contains(QLatin1String("nu a putut")),
-             qPrintable(errors.first()));
+    QVERIFY2(errors.first().contains(cause), qPrintable(errors.first()));
     QVERIFY(!rig.done());
     QVERIFY(rig.mail.sent.isEmpty());
     QCOMPARE(halfWritten(rig.dir()), QString());

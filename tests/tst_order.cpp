@@ -495,15 +495,18 @@ void tst_order::adminWeekNavigation()
 
 void tst_order::inactivityEndsTheVisit()
 {
+    // Seconds of slack either side of every step: a loaded machine may be late by a lot.
     OrderRig rig(QStringLiteral("order_timer"));
-    rig.form->setInactivityMs(150);
+    rig.form->setInactivityMs(3000);
     rig.open();
     QVERIFY(rig.form->Timer1->isActive());
-    QTest::qWait(80);
-    rig.tap(2, QStringLiteral("Snitel")); // an addition restarts the timer
-    QTest::qWait(100);
+    QTest::qWait(2000);
     QVERIFY(rig.form->Timer1->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.form->Timer1->isActive(), 2000);
+    rig.tap(2, QStringLiteral("Snitel")); // an addition restarts the timer
+    // Past the first 3 s, but within 3 s of the tap.
+    QTest::qWait(1500);
+    QVERIFY(rig.form->Timer1->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.form->Timer1->isActive(), 20000);
     QCOMPARE(rig.form->result(), int(QDialog::Accepted));
     QVERIFY(rig.names(2).isEmpty()); // the visit's queries are closed
     QCOMPARE(rig.db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder")).toInt(), 1);
@@ -540,9 +543,9 @@ void tst_order::inactivityUnderAnOpeningErrorEndsTheVisit()
 
     rig.db.exec(QStringLiteral("UPDATE para SET dataazi=NULL"));
     rig.form->setInactivityMs(100);
-    rig.dialogs.errorOpenMs = 400; // the holder walks away from the error box
+    rig.dialogs.errorOpenMs = 2000; // the holder walks away from the error box
     bool stuck = false;
-    QTimer::singleShot(4000, rig.form.get(), [&] {
+    QTimer::singleShot(20000, rig.form.get(), [&] {
         // The modal showing never ended: release it so that the test can report it.
         stuck = true;
         rig.form->show();

@@ -60,7 +60,8 @@ void tst_payrollrules::dayComputation()
     // In cents exactly: the same double as the decimal literal.
     QVERIFY2(a.subsidy == subsidy, qPrintable(QString::number(a.subsidy, 'g', 17)));
     QVERIFY2(a.belowBudget == belowBudget, qPrintable(QString::number(a.belowBudget, 'g', 17)));
-    QCOMPARE(a.toPay, total - a.subsidy);
+    // P is the total less the subsidy in cents, itself not rounded.
+    QVERIFY2(a.toPay == total - subsidy, qPrintable(QString::number(a.toPay, 'g', 17)));
     QCOMPARE(valuetext::number(a.toPay), toPay);
 }
 
@@ -108,7 +109,7 @@ void tst_payrollrules::encoding_data()
     QTest::newRow("no equivalent") << cp << QStringLiteral("Ramen 日本") << QByteArray("Ramen ??;\r\n") << true;
     QTest::newRow("outside the basic plane") << cp << QStringLiteral("Pizza 🍕?") << QByteArray("Pizza ??;\r\n") << true;
     QTest::newRow("utf-8 keeps every letter") << QStringLiteral("utf-8") << QStringLiteral("Ștefan 日本")
-                                              << QStringLiteral("Ștefan 日本;\r\n").toUtf8() << false;
+                                              << QByteArray("\xc8\x98tefan \xe6\x97\xa5\xe6\x9c\xac;\r\n") << false;
 }
 
 void tst_payrollrules::encoding()

@@ -30,6 +30,18 @@ QStringList prices(const TestDb &db)
     return out;
 }
 
+// Every row of the order database's order lines, whole.
+QStringList orderLines(const TestDb &db)
+{
+    QStringList out;
+    QSqlQuery q(db.admin());
+    q.exec(QStringLiteral("SELECT CONCAT_WS('|',row_id,data,ridadr,codart,denu,pret,cant,remark,gest,id,sters) "
+                          "FROM pozorder ORDER BY row_id"));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
 } // namespace
 
 // The reports form with the price correction offered, on a test price-correction database.
@@ -76,6 +88,11 @@ private:
 void tst_pricecorrection::initTestCase()
 {
     m_orders = std::make_unique<TestDb>(QStringLiteral("pricecorr"));
+    // Order lines of the program's own database under the row_ids the corrections name: they are
+    // never the lines corrected.
+    m_orders->exec(QStringLiteral("INSERT INTO pozorder (row_id,data,ridadr,codart,denu,pret) VALUES "
+                                  "(1,'2021-04-15',11,'A1','Ciorba',10),(2,'2021-04-15',12,'B2','Snitel',12),"
+                                  "(3,'2021-04-15',13,'C3','Salata',7)"));
 }
 
 void tst_pricecorrection::init()
@@ -98,6 +115,7 @@ void tst_pricecorrection::cleanup()
 
 void tst_pricecorrection::appliesTheActiveCorrections()
 {
+    const QStringList ownLines = orderLines(*m_orders);
     PriceRig rig(*m_orders, *m_prices);
     rig.correct(QStringLiteral("935"));
     QCOMPARE(rig.dialogs.shown.first().kind, QStringLiteral("input"));
@@ -109,7 +127,7 @@ void tst_pricecorrection::appliesTheActiveCorrections()
     rig.correct(QStringLiteral("935"));
     QCOMPARE(rig.notices().last(), QStringLiteral("Gata !\nLinii de comanda modificate: 0"));
     QCOMPARE(prices(*m_prices), corrected);
-    QCOMPARE(m_orders->value(QStringLiteral("SELECT COUNT(*) FROM pozorder")).toInt(), 0);
+    QCOMPARE(orderLines(*m_orders), ownLines);
 }
 
 void tst_pricecorrection::wrongAccessCodeDoesNothing_data()

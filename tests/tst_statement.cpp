@@ -274,9 +274,10 @@ void tst_statement::onlyOneAddressIsAccepted()
         QCOMPARE(rig.ctx.holderEmail, recipient);
         return;
     }
-    QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")), QStringList{statement::badAddressNotice()});
-    QVERIFY(rig.dialogs.shown.first().text.contains(QLatin1String("nume@domeniu")));
-    QVERIFY(rig.dialogs.shown.first().text.contains(QLatin1String("name@domain")));
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")),
+             QStringList{QStringLiteral("Scrieti o singura adresa de e-mail, de forma nume@domeniu, fara spatii si fara "
+                                        "virgule.\nPlease type one e-mail address, like name@domain, without blanks or "
+                                        "commas.")});
     QVERIFY(rig.mail.sent.isEmpty());
     QVERIFY(rig.output.shown.isEmpty());
     QVERIFY(rig.form->isVisible());

@@ -39,6 +39,12 @@ QStringList column(const TestDb &db, const QString &select)
     return out;
 }
 
+// The restaurant's rows that no copy of the day may touch: its own line of the day and another day's copy.
+const QStringList kRestaurantOwn{
+    QStringLiteral("50|2026-12-03|R1|restaurant own|1.000|4.00|1|D|1|N"),
+    QStringLiteral("11|2026-12-04|X|other day copy|1.000|6.00|2|N|3|N"),
+};
+
 } // namespace
 
 // The reports form with the transfer offered, on a test order database and a test restaurant one.
@@ -93,6 +99,8 @@ private slots:
 private:
     // The restaurant's copy of the day in the order the checks compare it.
     QStringList restaurantDay(const QString &where) const;
+    // Every row of a database's order lines, whole, by row_id.
+    static QStringList allLines(const TestDb &db);
 
     std::unique_ptr<TestDb> m_orders;
     std::unique_ptr<TestDb> m_restaurant;
@@ -130,6 +138,12 @@ QStringList tst_transfer::restaurantDay(const QString &where) const
                       .arg(where));
 }
 
+QStringList tst_transfer::allLines(const TestDb &db)
+{
+    return column(db, QStringLiteral("SELECT CONCAT_WS('|',row_id,data,ridadr,codart,denu,cant,pret,gest,id,sters) "
+                                     "FROM pozorder ORDER BY row_id"));
+}
+
 void tst_transfer::copiesTheDaysActiveLinesAndReplacesTheEarlierCopy()
 {
     m_orders->exec(QStringLiteral(
@@ -145,10 +159,8 @@ void tst_transfer::copiesTheDaysActiveLinesAndReplacesTheEarlierCopy()
         QStringLiteral("12|2026-12-03|B2|Snitel|2.000|15.25|2|N|3|N"),
         QStringLiteral("13|2026-12-03|W1|Pizza web|0.500|20.00|2|N|3|N"),
     };
-    const QStringList untouched{
-        QStringLiteral("50|2026-12-03|R1|restaurant own|1.000|4.00|1|D|1|N"),
-        QStringLiteral("11|2026-12-04|X|other day copy|1.000|6.00|2|N|3|N"),
-    };
+    // The order database is only read.
+    const QStringList orders = allLines(*m_orders);
 
     TransferRig rig(*m_orders, *m_restaurant);
     rig.transfer();
@@ -157,20 +169,21 @@ void tst_transfer::copiesTheDaysActiveLinesAndReplacesTheEarlierCopy()
     QCOMPARE(restaurantDay(QStringLiteral("data='2026-12-03' AND id=3 AND sters='N'")), copy);
     QCOMPARE(restaurantDay(QStringLiteral("codart='OLD'")),
              QStringList{QStringLiteral("11|2026-12-03|OLD|earlier copy|1.000|3.00|2|N|3|D")});
-    QCOMPARE(restaurantDay(QStringLiteral("codart IN ('R1','X')")), untouched);
+    QCOMPARE(restaurantDay(QStringLiteral("codart IN ('R1','X')")), kRestaurantOwn);
     QVERIFY(!rig.form->myd1().isOpen());
+    QCOMPARE(allLines(*m_orders), orders);
 
     // Again, after a holder changed the order: the first copy is withdrawn in its turn.
     m_orders->exec(QStringLiteral("UPDATE pozorder SET sters='D' WHERE codart='B2'"));
+    const QStringList changedOrders = allLines(*m_orders);
     rig.transfer();
     QCOMPARE(rig.warnings().last(), QStringLiteral("Sume egale? !! 17.5 => 17.5"));
     QCOMPARE(restaurantDay(QStringLiteral("data='2026-12-03' AND id=3 AND sters='N'")),
              (QStringList{copy.at(0), copy.at(2)}));
     QCOMPARE(m_restaurant->value(QStringLiteral("SELECT COUNT(*) FROM pozorder WHERE id=3 AND data='2026-12-03'")).toInt(),
              1 + 3 + 2);
-    QCOMPARE(restaurantDay(QStringLiteral("codart IN ('R1','X')")), untouched);
-    // The order database is only read.
-    QCOMPARE(m_orders->value(QStringLiteral("SELECT COUNT(*) FROM pozorder")).toInt(), 6);
+    QCOMPARE(restaurantDay(QStringLiteral("codart IN ('R1','X')")), kRestaurantOwn);
+    QCOMPARE(allLines(*m_orders), changedOrders);
 }
 
 void tst_transfer::dayWithoutOrders()
@@ -182,7 +195,7 @@ void tst_transfer::dayWithoutOrders()
     rig.transfer();
     QCOMPARE(rig.warnings(), QStringList{QStringLiteral("Sume egale? !! 0 => 0")});
     QVERIFY(restaurantDay(QStringLiteral("data='2026-12-03' AND id=3 AND sters='N'")).isEmpty());
-    QCOMPARE(restaurantDay(QStringLiteral("codart IN ('R1','X')")).size(), 2);
+    QCOMPARE(restaurantDay(QStringLiteral("codart IN ('R1','X')")), kRestaurantOwn);
 }
 
 void tst_transfer::restaurantNotReachable_data()
@@ -201,6 +214,7 @@ void tst_transfer::restaurantNotReachable()
     m_orders->exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,codart,denu,pret,cant,gest) VALUES "
                                   "('2026-12-03',11,'A1','Ciorba',7.5,1,2)"));
     const QString secret = QStringLiteral("tunnel-secret-pw");
+    const QStringList restaurant = allLines(*m_restaurant);
     TransferRig rig(*m_orders, *m_restaurant, true, [&](DbSettings &db) {
         db.password = secret;
         if (problem == QLatin1String("port"))
@@ -216,7 +230,7 @@ void tst_transfer::restaurantNotReachable()
     QVERIFY2(shown.contains(cause, Qt::CaseInsensitive), qPrintable(shown));
     QVERIFY(!shown.contains(secret));
     QCOMPARE(rig.clock.waits, QList<int>{1500});
-    QCOMPARE(restaurantDay(QStringLiteral("codart='OLD'")).first().section(QLatin1Char('|'), -1), QStringLiteral("N"));
+    QCOMPARE(allLines(*m_restaurant), restaurant);
 }
 
 void tst_transfer::failureInTheMiddleKeepsTheEarlierCopy()
@@ -263,6 +277,7 @@ void tst_transfer::offeredOnlyWhereTheSiteUsesIt()
     QFETCH(QString, operatorName);
     QFETCH(bool, runs);
     QCOMPARE(Settings::defaults().restaurantTransfer, false);
+    const QStringList restaurant = allLines(*m_restaurant);
     TransferRig rig(*m_orders, *m_restaurant, offered);
     rig.ctx.operatorName = operatorName;
     rig.form->FormActivate();
@@ -272,6 +287,8 @@ void tst_transfer::offeredOnlyWhereTheSiteUsesIt()
     rig.transfer();
     QCOMPARE(rig.warnings().size(), runs ? 1 : 0);
     QCOMPARE(restaurantDay(QStringLiteral("codart='OLD' AND sters='D'")).size(), runs ? 1 : 0);
+    if (!runs)
+        QCOMPARE(allLines(*m_restaurant), restaurant);
 }
 
 void tst_transfer::loginFormClosesTheRestaurantConnection()

@@ -2,18 +2,25 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace pdftools {
 
 namespace {
 
+// The tool's output. A file that cannot be read fails the running test: two missing files must
+// never compare equal as two empty texts.
 QString run(const QString &program, const QStringList &arguments)
 {
     QProcess p;
     p.start(program, arguments);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        qWarning("%s failed: %s", qPrintable(program), p.readAllStandardError().constData());
-        return QString();
+    const bool finished = p.waitForFinished(60000);
+    if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        const QString why = QStringLiteral("%1 %2 failed: %3")
+                                .arg(program, arguments.join(QLatin1Char(' ')),
+                                     finished ? QString::fromLocal8Bit(p.readAllStandardError()) : p.errorString());
+        QTest::qFail(qPrintable(why), __FILE__, __LINE__);
+        return QStringLiteral("(%1)").arg(why);
     }
     return QString::fromUtf8(p.readAllStandardOutput());
 }

@@ -4,7 +4,8 @@
 #include <QRectF>
 #include <QString>
 
-// Reading PDF files back with poppler's command line tools.
+// Reading PDF files back with poppler's command line tools. A file the tools cannot read fails the
+// running test.
 namespace pdftools {
 
 // The text of the PDF file (pdftotext, layout kept); pages end with a form feed.
