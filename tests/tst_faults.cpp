@@ -181,6 +181,7 @@ struct ReportsRig : ReportsFormRig {
             s.orderDb.timeoutSeconds = 2;
             s.mail.from = QStringLiteral("no-reply@canteen.test");
             s.mail.distributionList = QStringLiteral("orders@caterer.test");
+            s.exportRecipients = QStringLiteral("hr@customer.test");
             s.listsMailTheRest = false;
         })
     {
