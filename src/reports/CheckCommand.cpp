@@ -27,9 +27,9 @@ void checkSecrets(const Settings &settings, QStringList &out)
         const QString name = Settings::keyName(QLatin1String(s.key));
         const QString &value = settings.*s.field;
         if (value.isEmpty())
-            out << QStringLiteral("%1 is not set (it opens %2)").arg(name, QLatin1String(s.opens));
+            out << QStringLiteral("%1 is not set; it opens %2").arg(name, QLatin1String(s.opens));
         else if (value == QLatin1String(s.demoValue))
-            out << QStringLiteral("%1 still has the demo's published value (it opens %2)")
+            out << QStringLiteral("%1 still has the demo's published value; it opens %2")
                        .arg(name, QLatin1String(s.opens));
     }
     if (settings.orderDb.password.isEmpty())
