@@ -76,6 +76,27 @@ INI
   mv "$ini.new" "$ini"
   echo "== local demo database created; settings in $ini"
 fi
+# The program carries no credentials or access codes: the demo's published ones are written into the
+# demo's settings only, also into a demo file made before they had to be there.
+ini_add_missing() { # SECTION KEY VALUE
+  local section=$1 key=$2 value=$3
+  if awk -v s="[$section]" -v k="$key=" '$0 == s {inside = 1; next} /^\[/ {inside = 0}
+      inside && index($0, k) == 1 {found = 1} END {exit !found}' "$ini"; then
+    return
+  fi
+  if grep -qxF "[$section]" "$ini"; then
+    sed -i "/^\[$section\]\$/a $key=$value" "$ini"
+  else
+    printf '\n[%s]\n%s=%s\n' "$section" "$key" "$value" >> "$ini"
+  fi
+}
+ini_add_missing access reportsPassword1 raport1
+ini_add_missing access reportsPassword2 raport2
+ini_add_missing access personnelPassword plov
+ini_add_missing access terminalUser plov
+ini_add_missing access operatorCode 73
+ini_add_missing access reportsCode1 961
+ini_add_missing access reportsCode2 935
 # The demo's holders without a card can be enrolled at the card screen (demos made before this had
 # the built-in enrollment end, long past).
 if ! grep -q '^enrollUntil=' "$ini"; then

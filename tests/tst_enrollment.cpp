@@ -209,6 +209,10 @@ void tst_enrollment::operatorPickHandsBackTheLogin()
     db.addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("1234"), QStringLiteral("C1"));
     db.addHolder(QStringLiteral("ZZPop Ion"), QStringLiteral("ZZion"), QStringLiteral("ZZ55"), QStringLiteral("ZZC2"));
     db.addHolder(QStringLiteral("Pop Null"), QString(), QString());
+    db.addHolder(QStringLiteral("Pop Gone"), QStringLiteral("gone"), QStringLiteral("1"), QString(),
+                 QStringLiteral("sters"), QStringLiteral("'D'"));
+    db.addHolder(QStringLiteral("Zamfir Dan"), QStringLiteral("dan"), QStringLiteral("2"), QString(),
+                 QStringLiteral("sters"), QStringLiteral("'D'"));
     EnrollRig rig(db.programSettings());
     rig.ctx.enrollMode = 3;
     rig.form->setCardCode(QStringLiteral("stale"));
@@ -219,10 +223,15 @@ void tst_enrollment::operatorPickHandsBackTheLogin()
     QCOMPARE(rig.ctx.pickedPassword, QStringLiteral("1234"));
     QVERIFY(!rig.form->isVisible());
 
-    rig.openAt(QStringLiteral("ZZPop Ion"));
-    rig.form->DBCtrlGrid6Click(rig.nameIndex(QStringLiteral("ZZPop Ion")));
-    QCOMPARE(rig.ctx.pickedUser, QStringLiteral("ZZion")); // as stored, prefix and all
-    QCOMPARE(rig.ctx.pickedPassword, QStringLiteral("ZZ55"));
+    // Only active, unblocked holders are offered: the blocked one's "ZZ" login still matches, and a
+    // deleted holder's login opens nothing.
+    rig.openAt(QStringLiteral("Pop Ana"));
+    QCOMPARE(rig.form->letters(), QStringList{QStringLiteral("P")});
+    QStringList offered;
+    for (const auto &n : rig.form->names())
+        offered << n.nume;
+    QCOMPARE(offered, (QStringList{QStringLiteral("Pop Ana"), QStringLiteral("Pop Null")}));
+    rig.form->reject();
 
     rig.openAt(QStringLiteral("Pop Null"));
     rig.form->DBCtrlGrid6Click(rig.nameIndex(QStringLiteral("Pop Null")));

@@ -207,6 +207,7 @@ struct ReportsRig : ReportsFormRig {
             s.orderDb.timeoutSeconds = kRestartTimeoutSeconds;
             s.mail.from = QStringLiteral("no-reply@canteen.test");
             s.mail.distributionList = QStringLiteral("orders@caterer.test");
+            s.exportRecipients = QStringLiteral("hr@customer.test");
             s.listsMailTheRest = false;
         })
     {

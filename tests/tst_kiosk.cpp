@@ -6,6 +6,7 @@
 #include "ui/ClickLabel.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -65,6 +66,7 @@ private slots:
     void unknownCard();
     void emptyCodeIdentifiesNobody();
     void cardAfterCardWithoutRestart();
+    void adminServesOneHolder();
     void keysWithoutEnterStayInTheField();
     void databaseErrorClearsTheFieldAndReachesTheCaller();
     void activationResetsLanguageAndFocus();
@@ -309,6 +311,39 @@ void tst_kiosk::cardAfterCardWithoutRestart()
     }
     QCOMPARE(rig.opened, expected);
     QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")).size(), 3);
+}
+
+void tst_kiosk::adminServesOneHolder()
+{
+    TestDb db(QStringLiteral("kiosk_admin"));
+    db.addHolder(QStringLiteral("Pop Ana"), QString(), QString(), QStringLiteral("111"));
+    db.addHolder(QStringLiteral("Ion Vasile"), QString(), QString(), QStringLiteral("222"));
+    KioskRig rig(db.programSettings());
+    QStringList operators; // the operator name each order form saw
+    KioskRoutes routes;
+    routes.lookup = [&](const QString &code) { return holders::byCard(rig.myc, code); };
+    routes.showOrder = [&] { operators << rig.ctx.operatorName; };
+    rig.form->setRoutes(routes);
+
+    // The terminal account logged in with the admin switch and the access code.
+    rig.ctx.operatorName = QStringLiteral("admin");
+    rig.form->show();
+    QVERIFY(rig.form->adminState->isVisible());
+    QVERIFY(rig.form->adminState->text().startsWith(QLatin1String("ADMIN")));
+
+    rig.present(QStringLiteral("999")); // an unknown card is no visit: the state waits for a holder
+    QCOMPARE(rig.ctx.operatorName, QStringLiteral("admin"));
+    rig.present(QStringLiteral("111"));
+    rig.present(QStringLiteral("222"));
+    QCOMPARE(operators, (QStringList{QStringLiteral("admin"), QString()}));
+    QVERIFY(rig.form->adminState->isVisible());
+    QCOMPARE(rig.form->adminState->text(), QStringLiteral("Mod normal / Normal mode"));
+
+    // Opened without the admin state: nothing to show.
+    rig.form->hide();
+    rig.form->show();
+    QVERIFY(!rig.form->adminState->isVisible());
+    rig.form->hide();
 }
 
 void tst_kiosk::keysWithoutEnterStayInTheField()

@@ -1,3 +1,4 @@
+#include "context/Settings.h"
 #include "reports/ListsCommand.h"
 #include "support/DailyListsFixture.h"
 #include "support/PdfTools.h"
@@ -82,6 +83,8 @@ private slots:
     void badArguments_data();
     void badArguments();
     void nextWorkingDayByDefault();
+    void settingsCheck_data();
+    void settingsCheck();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -223,6 +226,75 @@ void tst_listscommand::nextWorkingDayByDefault()
     QVERIFY(out.startsWith(QLatin1String("Lists for 07.12.2026\n")));
     QCOMPARE(sender.sent.size(), 1);
     QCOMPARE(sender.sent.first().subject, QStringLiteral("Comenzi VESTA 1= Brenivo  ATENTIE 07.12.2026"));
+}
+
+void tst_listscommand::settingsCheck_data()
+{
+    // KEY set to VALUE (an invalid value removes it) in a file that is otherwise fit to run with.
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("finding"); // empty: all is well
+
+    QTest::newRow("all set") << QString() << QVariant() << QString();
+    for (const Settings::Secret &s : Settings::secrets()) {
+        const QString key = QLatin1String(s.key);
+        QTest::addRow("%s not set", s.key) << key << QVariant() << Settings::keyName(key) + QStringLiteral(" is not set");
+        QTest::addRow("%s as the demo's", s.key) << key << QVariant(QLatin1String(s.demoValue))
+                                                 << Settings::keyName(key) + QStringLiteral(" still has the demo's");
+    }
+    // The test server's account has a password: the connection is refused too (a second finding).
+    QTest::newRow("order database password") << "orderdb/password" << QVariant() << "[orderdb] password is not set";
+    QTest::newRow("mail password") << "mail/password" << QVariant() << "[mail] password is not set";
+    QTest::newRow("mail login refused") << "mail/password" << QVariant(QStringLiteral("wrong-secret"))
+                                        << "[mail] the server 127.0.0.1:";
+    QTest::newRow("unreachable order database") << "orderdb/port" << QVariant(1)
+                                                << "[orderdb] the order database %1 on 127.0.0.1:1 cannot be reached";
+    QTest::newRow("working folder under a file") << "paths/workdir" << QVariant(QStringLiteral("FILE/work"))
+                                                 << "[paths] workdir ";
+}
+
+void tst_listscommand::settingsCheck()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QString, finding);
+
+    SmtpTestServer server;
+    QTemporaryDir dir;
+    const QString ini = writeSettings(dir, *m_db, server.settings());
+    {
+        QSettings edit(ini, QSettings::IniFormat);
+        const QStringList keys{"access/reportsPassword1", "access/reportsPassword2", "access/personnelPassword",
+                               "access/terminalUser", "access/operatorCode", "access/reportsCode1",
+                               "access/reportsCode2"};
+        for (const QString &k : keys)
+            edit.setValue(k, QStringLiteral("site-own-%1").arg(k.section(QLatin1Char('/'), 1)));
+        if (!key.isEmpty()) {
+            if (!value.isValid())
+                edit.remove(key);
+            else
+                edit.setValue(key, value.toString().replace(QLatin1String("FILE"), ini));
+        }
+    }
+    const Result r = run({QStringLiteral("--check"), QStringLiteral("--config"), ini});
+    QCOMPARE(r.err, QString());
+    if (finding.isEmpty()) {
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.endsWith(QLatin1String("all is well\n")), qPrintable(r.out));
+        QVERIFY(server.received().isEmpty()); // the mail check logs in and sends nothing
+        return;
+    }
+    QCOMPARE(r.code, 1);
+    const QString expected = finding.contains(QLatin1String("%1")) ? finding.arg(m_db->settings().database) : finding;
+    QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The settings file, a line per finding, the count.
+    QVERIFY2(lines.size() >= 3, qPrintable(r.out));
+    QVERIFY2(lines.at(1).startsWith(expected), qPrintable(r.out));
+    const int count = key == QLatin1String("orderdb/password") ? 2 : 1;
+    QCOMPARE(lines.size(), count + 2);
+    QCOMPARE(lines.last(), count == 1 ? QStringLiteral("1 finding") : QStringLiteral("%1 findings").arg(count));
+    if (count == 2)
+        QVERIFY2(lines.at(2).startsWith(QLatin1String("[orderdb] the order database")), qPrintable(r.out));
 }
 
 QTEST_MAIN(tst_listscommand)

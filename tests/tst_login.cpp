@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 #include "context/AppError.h"
+#include "support/ReportsFormRig.h"
 #include "support/Scripted.h"
 #include "support/TestDb.h"
 #include "ui/TouchKeyboard.h"
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 // The login form with its routes recorded instead of opening forms.
 struct LoginRig {
@@ -56,6 +59,8 @@ private slots:
     void initTestCase();
     void routing_data();
     void routing();
+    void credentialsNotSetAreRefused_data();
+    void credentialsNotSetAreRefused();
     void holderLoginWritesTheContext();
     void holderLoginSubsidyFollowsTheCard_data();
     void holderLoginSubsidyFollowsTheCard();
@@ -100,7 +105,6 @@ void tst_login::routing_data()
     QTest::newRow("reports operator with the configured password") << "mivdel" << "rp1" << false << "" << "rapoarte" << "mivdel";
     QTest::newRow("reports operator with an empty password is refused") << "mivdel" << "" << false << "" << "" << "before";
     QTest::newRow("reports operator with another password is a holder login") << "mivdel" << "x1" << false << "" << "order" << "before";
-    QTest::newRow("reports operator without a configured password") << "quesk" << "" << false << "" << "" << "before";
     QTest::newRow("personnel operator, whatever the admin switch") << "zu" << "plov" << true << "73" << "hr" << "before";
     QTest::newRow("personnel user with a wrong password") << "zu" << "x" << false << "" << "" << "before";
     QTest::newRow("terminal account") << "plov" << "" << false << "" << "zicard" << "before";
@@ -142,6 +146,91 @@ void tst_login::routing()
     // a login that opened nothing leaves the fields as they were.
     QCOMPARE(rig.form->Edit1->text(), user);
     QCOMPARE(rig.form->Edit2->text(), opened.isEmpty() ? password : QString());
+}
+
+void tst_login::credentialsNotSetAreRefused_data()
+{
+    // KEY is cleared for the refusal; with it set, the login or function goes on as usual.
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("action"); // login, chooser, or a reports function
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<QString>("allowed"); // what opens (or is asked) when KEY is set
+
+    QTest::newRow("first reports operator") << "access/reportsPassword1" << "login" << "mivdel" << "rp1" << false << "rapoarte";
+    QTest::newRow("caterer's reports operator") << "access/reportsPassword2" << "login" << "quesk" << "rp2" << false << "rapoarte";
+    QTest::newRow("personnel operator") << "access/personnelPassword" << "login" << "zu" << "plov" << false << "hr";
+    QTest::newRow("terminal account") << "access/terminalUser" << "login" << "plov" << "" << false << "zicard";
+    QTest::newRow("admin switch") << "access/operatorCode" << "login" << "ana" << "1234" << true << "order";
+    QTest::newRow("\"?\" chooser") << "access/operatorCode" << "chooser" << "" << "" << false << "inrolare";
+    QTest::newRow("day parameters") << "access/reportsCode1" << "Button4" << "" << "" << false << "input";
+    QTest::newRow("price correction") << "access/reportsCode2" << "Button17" << "" << "" << false << "input";
+}
+
+void tst_login::credentialsNotSetAreRefused()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, action);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(bool, admin);
+    QFETCH(QString, allowed);
+
+    const auto secret = std::find_if(Settings::secrets().begin(), Settings::secrets().end(),
+                                     [&](const Settings::Secret &s) { return key == QLatin1String(s.key); });
+    QVERIFY(secret != Settings::secrets().end());
+    const QString name = Settings::keyName(key);
+
+    for (const bool set : {true, false}) {
+        Settings settings = m_settings;
+        settings.reportsPassword2 = QStringLiteral("rp2");
+        if (!set)
+            (settings.*secret->field).clear();
+        QStringList seen;
+        ScriptedDialogs *dialogs = nullptr;
+        std::unique_ptr<LoginRig> login;
+        std::unique_ptr<ReportsFormRig> reports;
+        if (action.startsWith(QLatin1String("Button"))) {
+            reports = std::make_unique<ReportsFormRig>(*m_db, QDateTime(QDate(2026, 3, 2), QTime(10, 0)),
+                                                       QStringLiteral("mivdel"),
+                                                       [&](Settings &s) { s = settings; });
+            reports->dialogs.inputs.enqueue(std::nullopt); // the prompt, cancelled
+            if (action == QLatin1String("Button4"))
+                reports->form->Button4Click();
+            else
+                reports->form->Button17Click();
+            dialogs = &reports->dialogs;
+            for (const auto &shown : dialogs->shown)
+                seen << shown.kind;
+        } else {
+            login = std::make_unique<LoginRig>(settings);
+            if (action == QLatin1String("chooser")) {
+                login->form->Edit3->setText(QStringLiteral("73"));
+                login->form->Button4Click();
+            } else {
+                login->login(user, password, admin, QStringLiteral("73"));
+            }
+            dialogs = &login->dialogs;
+            seen = login->opened;
+        }
+        if (set) {
+            QCOMPARE(seen, QStringList{allowed});
+            QVERIFY(dialogs->texts(QStringLiteral("warning")).isEmpty());
+            continue;
+        }
+        // Refused: one warning naming the setting, nothing opened or asked.
+        const QStringList warnings = dialogs->texts(QStringLiteral("warning"));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(name), qPrintable(warnings.first()));
+        QVERIFY(warnings.first().startsWith(QLatin1String("Refuzat: setarea ")));
+        if (login) {
+            QVERIFY(login->opened.isEmpty());
+            QVERIFY2(warnings.first().contains(QLatin1String("Refused: the setting ")), qPrintable(warnings.first()));
+        } else {
+            QCOMPARE(dialogs->shown.size(), 1);
+        }
+    }
 }
 
 void tst_login::holderLoginWritesTheContext()

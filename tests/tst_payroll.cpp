@@ -111,7 +111,8 @@ struct PayrollRig : ReportsFormRig {
             if (port)
                 s.orderDb.port = port;
             s.mail.from = QStringLiteral("no-reply@canteen.test");
-            s.mail.distributionList = QStringLiteral("hr@customer.test, orders@caterer.test");
+            s.mail.distributionList = QStringLiteral("orders@caterer.test");
+            s.exportRecipients = QStringLiteral("hr@customer.test, pay@customer.test");
         })
     {
         form->show();
@@ -149,7 +150,8 @@ QString writeSettings(const QTemporaryDir &dir, const TestDb &db, const QString 
     ini.setValue(QStringLiteral("paths/workdir"), dir.filePath(QStringLiteral("work")));
     ini.setValue(QStringLiteral("site/code"), QStringLiteral("vesta2"));
     ini.setValue(QStringLiteral("mail/from"), QStringLiteral("no-reply@canteen.test"));
-    ini.setValue(QStringLiteral("mail/distributionList"), QStringLiteral("hr@customer.test"));
+    ini.setValue(QStringLiteral("mail/distributionList"), QStringLiteral("orders@caterer.test"));
+    ini.setValue(QStringLiteral("export/recipients"), QStringLiteral("hr@customer.test"));
     ini.setValue(QStringLiteral("export/encoding"), encoding);
     ini.sync();
     return path;
@@ -194,6 +196,8 @@ private slots:
     void commandFollowsTheProcessLocale();
     void commandArguments_data();
     void commandArguments();
+    void mailWithoutRecipientsIsRefused_data();
+    void mailWithoutRecipientsIsRefused();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -250,7 +254,9 @@ void tst_payroll::mailOfTheFiles()
     const QJsonObject mail = mails.first();
     QCOMPARE(mail[QStringLiteral("subject")].toString(),
              QStringLiteral("Situatie cantina VESTA 1= Brenivo 30.11.2026 - 04.12.2026"));
-    QCOMPARE(mail[QStringLiteral("rcpt_tos")].toArray().size(), 3);
+    // The personnel office's addresses only, not the report distribution list (the caterer's).
+    QCOMPARE(mail[QStringLiteral("rcpt_tos")].toArray(),
+             (QJsonArray{QStringLiteral("hr@customer.test"), QStringLiteral("pay@customer.test")}));
     const QJsonArray parts = mail[QStringLiteral("attachments")].toArray();
     QCOMPARE(parts.size(), 3);
     const QStringList names{kLines, kDays, kEmployees};
@@ -286,7 +292,7 @@ void tst_payroll::periodWithoutLines()
     QCOMPARE(rig.mail.sent.first().subject,
              QStringLiteral("Situatie cantina VESTA 1= Brenivo %1 - %2")
                  .arg(from.toString(QStringLiteral("dd.MM.yyyy")), to.toString(QStringLiteral("dd.MM.yyyy"))));
-    QCOMPARE(rig.mail.sent.first().to, (QStringList{"hr@customer.test", "orders@caterer.test"}));
+    QCOMPARE(rig.mail.sent.first().to, (QStringList{"hr@customer.test", "pay@customer.test"}));
     QCOMPARE(rig.mail.sent.first().attachments.size(), 3);
 }
 
@@ -551,6 +557,61 @@ void tst_payroll::commandArguments()
     QVERIFY2(error.startsWith(err), qPrintable(error));
     QVERIFY(sender.sent.isEmpty());
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("work/hr_totalpeom.csv"))));
+}
+
+void tst_payroll::mailWithoutRecipientsIsRefused_data()
+{
+    QTest::addColumn<bool>("form");
+    QTest::newRow("reports form") << true;
+    QTest::newRow("command") << false;
+}
+
+// No payroll addresses set: the files are written, nothing is mailed (not even to the distribution
+// list), and the refusal names the setting.
+void tst_payroll::mailWithoutRecipientsIsRefused()
+{
+    QFETCH(bool, form);
+    QString refusal;
+    QStringList written;
+    RecordingMailSender *mailed = nullptr;
+    PayrollRig rig(*m_db);
+    RecordingMailSender sender;
+    QTemporaryDir dir;
+    if (form) {
+        rig.settings.exportRecipients.clear();
+        rig.exportCsv(kFrom, kTo, true);
+        QCOMPARE(rig.dialogs.texts(QStringLiteral("information")), QStringList{rig.done()});
+        const QStringList errors = rig.dialogs.texts(QStringLiteral("error"));
+        QCOMPARE(errors.size(), 1);
+        refusal = errors.first();
+        mailed = &rig.mail;
+        for (const QString &name : {kLines, kDays, kEmployees})
+            written << rig.file(name);
+    } else {
+        const QString ini = writeSettings(dir, *m_db, QStringLiteral("utf-8"));
+        {
+            QSettings edit(ini, QSettings::IniFormat);
+            edit.remove(QStringLiteral("export/recipients"));
+        }
+        FixedClock clock(kNow);
+        QString out;
+        QTextStream o(&out);
+        QTextStream e(&refusal);
+        const int rc = runListsCommand({QStringLiteral("prandix-lists"), QStringLiteral("--config"), ini,
+                                        QStringLiteral("--payroll"), QStringLiteral("30.11.2026"),
+                                        QStringLiteral("04.12.2026"), QStringLiteral("--mail")},
+                                       o, e, clock, &sender);
+        QCOMPARE(rc, 1);
+        QVERIFY2(!out.contains(QLatin1String("sent:")), qPrintable(out));
+        mailed = &sender;
+        for (const QString &name : {kLines, kDays, kEmployees})
+            written << dir.filePath(QStringLiteral("work/") + name);
+    }
+    QVERIFY2(refusal.contains(QLatin1String("[export] recipients")), qPrintable(refusal));
+    QVERIFY2(refusal.contains(QLatin1String("Nu s-a trimis niciun e-mail")), qPrintable(refusal));
+    QVERIFY(mailed->sent.isEmpty());
+    for (const QString &path : written)
+        QVERIFY2(bytesOf(path).count("\r\n") > 1, qPrintable(path));
 }
 
 QTEST_MAIN(tst_payroll)

@@ -23,14 +23,12 @@ void tst_settings::defaultsAreTheBuiltInValues()
     QCOMPARE(s.orderDb.timeoutSeconds, 30);
     QCOMPARE(s.siteCode, QStringLiteral("vesta1"));
     QCOMPARE(s.personnelUser, QStringLiteral("zu"));
-    QCOMPARE(s.personnelPassword, QStringLiteral("plov"));
-    QCOMPARE(s.terminalUser, QStringLiteral("plov"));
-    QCOMPARE(s.operatorAccessCode, QStringLiteral("73"));
-    QCOMPARE(s.reportsAccessCode1, QStringLiteral("961"));
-    QCOMPARE(s.reportsAccessCode2, QStringLiteral("935"));
-    // Reports operators have no built-in password: without one configured they cannot log in.
-    QVERIFY(s.reportsPassword1.isEmpty());
-    QVERIFY(s.reportsPassword2.isEmpty());
+    // No credential, access code or mail password is built in: each is the site's to set.
+    for (const Settings::Secret &secret : Settings::secrets())
+        QVERIFY2((s.*secret.field).isEmpty(), secret.key);
+    QVERIFY(s.terminalPassword.isEmpty());
+    QVERIFY(s.mail.password.isEmpty());
+    QVERIFY(s.exportRecipients.isEmpty());
     QVERIFY(s.workDir.endsWith(QLatin1String("prandix/")));
     QCOMPARE(s.exportEncoding, QStringLiteral("windows-1250"));
     // The restaurant and price-correction databases: their built-in accounts, functions not offered.
@@ -61,6 +59,7 @@ void tst_settings::fileOverridesWhatItNames()
     f.write("[orderdb]\nhost=db.example\nport=3307\ntimeout=8\npassword=\"s3cr;et\"\n"
             "[site]\ncode=vesta2\nlabel=Cluj\n"
             "[access]\nreportsPassword1=rp1\noperatorCode=99\n"
+            "[export]\nrecipients=hr@canteen.test, pay@canteen.test\n"
             "[restaurantdb]\nenabled=true\nhost=10.8.0.5\npassword=r00t\n"
             "[pricedb]\nenabled=true\nhost=shop.example\nport=3307\ntimeout=9\n"
             "[webshop]\nhost=shop.example\nport=3307\npassword=wsecret\nenabled=true\n"
@@ -77,7 +76,8 @@ void tst_settings::fileOverridesWhatItNames()
     QCOMPARE(s.siteLabel, QStringLiteral("Cluj"));
     QCOMPARE(s.reportsPassword1, QStringLiteral("rp1"));
     QCOMPARE(s.operatorAccessCode, QStringLiteral("99"));
-    QCOMPARE(s.personnelPassword, QStringLiteral("plov"));
+    QVERIFY(s.personnelPassword.isEmpty()); // a key left out stays unset
+    QCOMPARE(s.exportRecipients, QStringLiteral("hr@canteen.test, pay@canteen.test"));
     QVERIFY(s.restaurantTransfer);
     QCOMPARE(s.restaurantDb.host, QStringLiteral("10.8.0.5"));
     QCOMPARE(s.restaurantDb.password, QStringLiteral("r00t"));

@@ -199,6 +199,21 @@ void tst_smtp::refusals()
     QVERIFY(!error.contains(QLatin1String("pa55-word")));
     QVERIFY(!error.contains(QLatin1String("wrong-secret")));
     QVERIFY(server.received().isEmpty());
+
+    // The settings check's connection: refused the same way up to the login; a server that would
+    // refuse only a recipient accepts it. It never sends anything.
+    SmtpSender checker(settings);
+    if (change == QLatin1String("recipient")) {
+        checker.verify();
+    } else {
+        try {
+            checker.verify();
+            QFAIL("the check passed");
+        } catch (const AppError &e) {
+            QVERIFY2(e.text().contains(expected), qPrintable(e.text()));
+        }
+    }
+    QVERIFY(server.received().isEmpty());
 }
 
 void tst_smtp::serverStallingAfterItsGreetingEndsTheSend()
@@ -241,6 +256,11 @@ void tst_smtp::settingsMustNameServerAndSender()
     settings.from.clear();
     QVERIFY(sendError(settings).contains(QLatin1String("[mail] from")));
     settings.from = QStringLiteral("no-reply@canteen.test");
+    // An account without its password is refused before any connection, naming the setting.
+    settings.user = QStringLiteral("reports@canteen.test");
+    QVERIFY(sendError(settings).contains(QLatin1String("[mail] password")));
+    QVERIFY_THROWS_EXCEPTION(AppError, SmtpSender(settings).verify());
+    settings.user.clear();
     SmtpSender sender(settings);
     QVERIFY_THROWS_EXCEPTION(AppError, sender.send(reportmail::message(settings, QStringLiteral("x"), QString(), {})));
 }
@@ -250,7 +270,7 @@ void tst_smtp::mailSettingsFromTheSettingsFile()
     const MailSettings d = Settings::defaults().mail;
     QCOMPARE(d.port, 587);
     QCOMPARE(d.fromName, QStringLiteral("Corvisan Software"));
-    QCOMPARE(d.password, QStringLiteral("wextranol")); // the built-in account password, to be replaced per site
+    QVERIFY(d.password.isEmpty()); // no built-in account password
     QVERIFY(d.host.isEmpty());
     QVERIFY(d.caFile.isEmpty());
 

@@ -207,8 +207,19 @@ void TForm1::Button1Click()
         open(m_routes.showHolders);
         return;
     }
+    // An operator's name whose password the site has not set: told so, rather than taken for a holder.
+    const QString unset = unsetOperatorPassword(user);
+    if (!unset.isEmpty()) {
+        refuse(unset);
+        return;
+    }
+    if (CheckBox1->isChecked() && m_settings.operatorAccessCode.isEmpty()) {
+        refuse(m_settings.secretName(m_settings.operatorAccessCode));
+        return;
+    }
     // The admin switch grants week navigation, so it counts only with the operator's access code,
-    // and only for this login: once the form it opens has closed, later holders are served as usual.
+    // and only for this login: once the form it opens has closed, later holders are served as usual
+    // (at the card screen, only the first holder served).
     const bool admin = CheckBox1->isChecked() && !m_settings.operatorAccessCode.isEmpty()
         && Edit3->text() == m_settings.operatorAccessCode;
     const QString operatorBefore = m_ctx.operatorName;
@@ -222,7 +233,32 @@ void TForm1::Button1Click()
         open(m_routes.showKiosk);
         return;
     }
+    // No holder logs in with an empty password: without a terminal account set, this was meant as one.
+    if (m_settings.terminalUser.isEmpty() && password.isEmpty()) {
+        refuse(m_settings.secretName(m_settings.terminalUser));
+        return;
+    }
     holderLogin(user, password);
+}
+
+QString TForm1::unsetOperatorPassword(const QString &user) const
+{
+    const struct {
+        const QString &user;
+        const QString &password;
+    } operators[] = {{m_settings.reportsUser1, m_settings.reportsPassword1},
+                     {m_settings.reportsUser2, m_settings.reportsPassword2},
+                     {m_settings.personnelUser, m_settings.personnelPassword}};
+    for (const auto &o : operators) {
+        if (!o.user.isEmpty() && user == o.user && o.password.isEmpty())
+            return m_settings.secretName(o.password);
+    }
+    return QString();
+}
+
+void TForm1::refuse(const QString &setting)
+{
+    m_platform.dialogs->warning(this, Settings::notSetNoticeForHolders(setting));
 }
 
 void TForm1::holderLogin(const QString &user, const QString &password)
@@ -256,7 +292,11 @@ void TForm1::Button3Click()
 
 void TForm1::Button4Click()
 {
-    if (m_settings.operatorAccessCode.isEmpty() || Edit3->text() != m_settings.operatorAccessCode)
+    if (m_settings.operatorAccessCode.isEmpty()) {
+        refuse(m_settings.secretName(m_settings.operatorAccessCode));
+        return;
+    }
+    if (Edit3->text() != m_settings.operatorAccessCode)
         return;
     // The access code serves one login and the picked password is the program's own: neither stays
     // for whoever comes next, however the login ends (an error included).

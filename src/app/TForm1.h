@@ -76,6 +76,10 @@ private:
     void buildLayout();
     bool isReportsLogin(const QString &user, const QString &password) const;
     bool isPersonnelLogin(const QString &user, const QString &password) const;
+    // The setting's name when USER is an operator whose password is not set, else empty.
+    QString unsetOperatorPassword(const QString &user) const;
+    // Tells that a login or function is refused because SETTING is not set.
+    void refuse(const QString &setting);
     void holderLogin(const QString &user, const QString &password);
     // Shows a work form through ROUTE and takes the focus back when it closes.
     void open(const std::function<void()> &route);

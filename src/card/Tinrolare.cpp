@@ -93,7 +93,8 @@ void Tinrolare::FormShow()
     m_db->open();
     m_letters.clear();
     QList<Tile> tiles;
-    for (const QSqlRecord &r : m_db->select(sql::enrollLetters)) {
+    const bool chooser = m_ctx.enrollMode == 3;
+    for (const QSqlRecord &r : m_db->select(chooser ? sql::chooserLetters : sql::enrollLetters)) {
         m_letters.append(r.value(0).toString());
         tiles.append({m_letters.last(), {}, {}});
     }
@@ -106,7 +107,8 @@ void Tinrolare::openNames(const QString &letter)
     m_names.clear();
     QList<Tile> tiles;
     if (!m_letters.isEmpty()) {
-        for (const QSqlRecord &r : m_db->select(sql::enrollNames, {{"ss", letter}})) {
+        const QString &names = m_ctx.enrollMode == 3 ? sql::chooserNames : sql::enrollNames;
+        for (const QSqlRecord &r : m_db->select(names, {{"ss", letter}})) {
             NameRow n;
             n.nume = r.value(0).toString();
             n.rowId = r.value(1).toInt();

@@ -18,6 +18,7 @@ namespace {
 const QString kUnknownCard = QStringLiteral("Nu gasesc cardul!! LA PRIMA UTILIZARE, APASATI CANCEL PTR INROLARE  ");
 const QColor kLime(0, 255, 0);
 const QColor kGreen(0, 128, 0);
+const QString kAdmin = QStringLiteral("admin");
 
 QLabel *prompt(const QString &name, const QString &text, int pixelSize, QWidget *parent)
 {
@@ -91,6 +92,9 @@ void Tzicard::buildLayout()
     style::setBase(Edit1, kGreen, kGreen);
     Edit1->installEventFilter(this);
 
+    adminState = prompt(QStringLiteral("adminState"), QString(), 22, this);
+    adminState->hide();
+
     Button1 = new QPushButton(QStringLiteral("exit"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->resize(90, 32);
@@ -115,6 +119,7 @@ void Tzicard::placeComponents()
     Label4->move(promptRight - Label4->width(), Edit1->y() - 20 - Label4->height());
     Label1->move(promptRight - Label1->width(), Label4->y() - 12 - Label1->height());
     Button1->move(w - margin - Button1->width(), h - margin - Button1->height());
+    adminState->move(promptRight - adminState->width(), Edit1->geometry().bottom() + 16);
 
     // The pictures share the left column with what the prompts leave free, keeping their proportions.
     const int column = std::clamp(std::min(Label1->x(), Image4->x()) - 2 * margin, 120, 460);
@@ -168,6 +173,15 @@ void Tzicard::cardRead()
     }
 
     if (m_ctx.holderId != 0) {
+        // The admin state of the login that opened this screen serves one holder's visit: it ends
+        // when that order form closes, however it closes, so the next holder is served as usual.
+        const bool adminVisit = m_ctx.operatorName == kAdmin;
+        const auto endAdmin = qScopeGuard([&] {
+            if (adminVisit) {
+                m_ctx.operatorName.clear();
+                showAdminState(true);
+            }
+        });
         if (m_routes.showOrder)
             m_routes.showOrder();
     } else {
@@ -184,6 +198,23 @@ void Tzicard::unknownCard(const QString &code)
     m_ctx.enrollMode = 1;
     if (m_routes.showEnrollment)
         m_routes.showEnrollment(code);
+}
+
+void Tzicard::showAdminState(bool afterVisit)
+{
+    if (m_ctx.operatorName == kAdmin) {
+        adminState->setText(QStringLiteral("ADMIN: numai pentru urmatorul card / next card only"));
+        style::setInk(adminState, Qt::yellow);
+    } else if (afterVisit) {
+        adminState->setText(QStringLiteral("Mod normal / Normal mode"));
+        style::setInk(adminState, kLime);
+    } else {
+        adminState->hide();
+        return;
+    }
+    adminState->adjustSize();
+    adminState->show();
+    placeComponents();
 }
 
 void Tzicard::Button1Click()
@@ -229,6 +260,7 @@ void Tzicard::showEvent(QShowEvent *event)
     // Maximised also where no window manager does it.
     if (QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
+    showAdminState(false);
     runGuarded(m_platform.dialogs, this, [this] { FormActivate(); });
 }
 

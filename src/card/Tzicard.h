@@ -53,6 +53,8 @@ public:
     QLabel *Image2 = nullptr;
     QLabel *Image4 = nullptr;
     QLabel *Image7 = nullptr;
+    // Says whether the next holder is served as admin, and that the screen is back to normal after.
+    QLabel *adminState = nullptr;
 
 protected:
     bool event(QEvent *event) override;
@@ -66,6 +68,8 @@ private:
     void cardRead();
     void unknownCard(const QString &code);
     void takeBackFocus();
+    // Shows the admin state the login context holds now; AFTERVISIT: an admin visit just ended.
+    void showAdminState(bool afterVisit);
 
     LoginContext &m_ctx;
     Platform m_platform;

@@ -59,7 +59,15 @@ const Key kTextKeys[] = {
     {"access/reportsCode1", &Settings::reportsAccessCode1},
     {"access/reportsCode2", &Settings::reportsAccessCode2},
     {"export/encoding", &Settings::exportEncoding},
+    {"export/recipients", &Settings::exportRecipients},
 };
+
+// A value as text. An address list written without quotes comes back as a list: its commas were
+// separators.
+QString text(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral(", ")) : value.toString();
+}
 
 struct DbKey {
     const char *name;
@@ -108,16 +116,12 @@ Settings Settings::defaults()
     s.webShopDb.database = QStringLiteral("kel2");
     s.webShopDb.user = QStringLiteral("kelmar");
     s.workDir = defaultWorkDir();
+    // The operators' names only: their passwords, the terminal account and the access codes are
+    // the site's to set (secrets()).
     s.reportsUser1 = QStringLiteral("mivdel");
     s.reportsUser2 = QStringLiteral("quesk");
     s.personnelUser = QStringLiteral("zu");
-    s.personnelPassword = QStringLiteral("plov");
-    s.terminalUser = QStringLiteral("plov");
-    s.operatorAccessCode = QStringLiteral("73");
-    s.reportsAccessCode1 = QStringLiteral("961");
-    s.reportsAccessCode2 = QStringLiteral("935");
     s.mail.port = 587;
-    s.mail.password = QStringLiteral("wextranol");
     s.mail.fromName = QStringLiteral("Corvisan Software");
     s.enrollUntil = QDate(2018, 12, 31);
     s.exportEncoding = QStringLiteral("windows-1250");
@@ -130,6 +134,53 @@ Settings Settings::defaults()
     s.priceDb.database = QStringLiteral("prandix_vesta1");
     s.priceDb.user = QStringLiteral("kelmar");
     return s;
+}
+
+const QList<Settings::Secret> &Settings::secrets()
+{
+    // The terminal account has no password of its own in the usual setup: its name is what opens it.
+    static const QList<Secret> list{
+        {"access/reportsPassword1", &Settings::reportsPassword1, "the reports form for reportsUser1", "raport1"},
+        {"access/reportsPassword2", &Settings::reportsPassword2, "the caterer's reports form for reportsUser2",
+         "raport2"},
+        {"access/personnelPassword", &Settings::personnelPassword,
+         "card holder administration (every holder's login and password)", "plov"},
+        {"access/terminalUser", &Settings::terminalUser, "the card screen from the login form (with the admin switch)",
+         "plov"},
+        {"access/operatorCode", &Settings::operatorAccessCode,
+         "the \"?\" chooser (any holder's order form without a password) and the admin switch", "73"},
+        {"access/reportsCode1", &Settings::reportsAccessCode1,
+         "the reports functions that change data (day parameters, translation, web shop)", "961"},
+        {"access/reportsCode2", &Settings::reportsAccessCode2, "the restaurant transfer and the price correction",
+         "935"},
+    };
+    return list;
+}
+
+QString Settings::keyName(const QString &key)
+{
+    const qsizetype slash = key.indexOf(QLatin1Char('/'));
+    return slash < 0 ? key : QStringLiteral("[%1] %2").arg(key.left(slash), key.mid(slash + 1));
+}
+
+QString Settings::notSetNotice(const QString &name)
+{
+    return QStringLiteral("Refuzat: setarea %1 nu este completata in fisierul de setari.").arg(name);
+}
+
+QString Settings::notSetNoticeForHolders(const QString &name)
+{
+    return notSetNotice(name)
+        + QStringLiteral("\nRefused: the setting %1 is not set in the settings file.").arg(name);
+}
+
+QString Settings::secretName(const QString &field) const
+{
+    for (const Secret &s : secrets()) {
+        if (&(this->*s.field) == &field)
+            return keyName(QLatin1String(s.key));
+    }
+    return QString();
 }
 
 Settings Settings::load(const QString &file)
@@ -146,14 +197,11 @@ Settings Settings::load(const QString &file)
     s.webShopEnabled = ini.value(QStringLiteral("webshop/enabled"), s.webShopEnabled).toBool();
     bool ok = true;
     for (const Key &k : kTextKeys) {
-        s.*k.field = ini.value(QLatin1String(k.name), s.*k.field).toString();
+        s.*k.field = text(ini.value(QLatin1String(k.name), s.*k.field));
     }
     for (const MailKey &k : kMailKeys) {
         const QString key = QStringLiteral("mail/") + QLatin1String(k.name);
-        // An address list written without quotes comes back as a list: its commas were separators.
-        const QVariant value = ini.value(key, s.mail.*k.field);
-        s.mail.*k.field = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral(", "))
-                                                                   : value.toString();
+        s.mail.*k.field = text(ini.value(key, s.mail.*k.field));
     }
     const int mailPort = ini.value(QStringLiteral("mail/port"), s.mail.port).toInt(&ok);
     if (!ok || mailPort <= 0 || mailPort > 65535)

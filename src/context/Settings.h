@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 // Where one database lives and how to log in to it.
@@ -36,7 +37,8 @@ struct Settings {
     QString siteLabel;
     QString workDir;
 
-    // Operator credentials and access codes (exact, case-sensitive comparisons).
+    // Operator credentials and access codes (exact, case-sensitive comparisons). None is built in:
+    // a login or function whose value the site has not set is refused, naming the setting.
     QString reportsUser1;
     QString reportsPassword1;
     QString reportsUser2;
@@ -71,6 +73,9 @@ struct Settings {
     // Code page of the payroll CSV files ([export] encoding): what the personnel office's
     // spreadsheet reads; "utf-8" keeps every letter.
     QString exportEncoding;
+    // Who gets the payroll mail ([export] recipients, comma-separated): names and salary deductions
+    // go to the personnel office only; empty, the payroll mail is refused.
+    QString exportRecipients;
 
     // The restaurant system's database, reached over the tunnel ([restaurantdb]), and whether the
     // reports form offers the day's transfer into it ("Cuplare Data"; off unless the site uses it).
@@ -92,6 +97,23 @@ struct Settings {
         db.timeoutSeconds = jobTimeoutSeconds;
         return db;
     }
+
+    // A credential or access code of the settings file, which the site must set itself.
+    struct Secret {
+        const char *key; // "access/operatorCode"
+        QString Settings::*field;
+        const char *opens;    // what it opens, for the settings check
+        const char *demoValue; // the value the demo publishes; a site must not keep it
+    };
+    static const QList<Secret> &secrets();
+    // "[access] operatorCode" for "access/operatorCode": how messages name a setting.
+    static QString keyName(const QString &key);
+    // The refusal of a login or function whose setting NAME ("[access] operatorCode") is not set.
+    static QString notSetNotice(const QString &name);
+    // The same for a screen card holders use: Romanian, then English.
+    static QString notSetNoticeForHolders(const QString &name);
+    // The name of the secret held in FIELD (one of this object's members), or empty.
+    QString secretName(const QString &field) const;
 
     // The built-in values, as an installation without a settings file gets them.
     static Settings defaults();

@@ -169,10 +169,7 @@ void OrderConnection::checkClientLibrary()
     if (probe.prepare(QStringLiteral("SELECT CAST('2000-01-31' AS DATE)")) && probe.exec() && probe.next()
         && probe.value(0).toDate() != QDate(2000, 1, 31)) {
         close();
-        throw AppError(QStringLiteral(
-            "Biblioteca client MariaDB (libmariadb3) de pe acest calculator citeste datele calendaristice gresit: "
-            "actualizati-o (apt-get install libmariadb3).\nThe MariaDB client library (libmariadb3) on this machine "
-            "reads dates wrongly: update it (apt-get install libmariadb3)."));
+        throw AppError(clientLibraryNotice());
     }
     sound = true;
 }
@@ -194,6 +191,14 @@ DbSettings OrderConnection::settings() const
     s.password = m_db.password();
     s.timeoutSeconds = m_timeoutSeconds;
     return s;
+}
+
+QString OrderConnection::clientLibraryNotice()
+{
+    return QStringLiteral(
+        "Biblioteca client MariaDB (libmariadb3) de pe acest calculator citeste datele calendaristice gresit: "
+        "actualizati-o (apt-get install libmariadb3).\nThe MariaDB client library (libmariadb3) on this machine "
+        "reads dates wrongly: update it (apt-get install libmariadb3).");
 }
 
 void OrderConnection::close()

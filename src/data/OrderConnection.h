@@ -97,6 +97,8 @@ public:
     static QString changeMayBeLost(const QString &error);
     // The error of a statement whose connection broke inside a transaction: nothing of it was kept.
     static QString transactionLost(const QString &error);
+    // The error of open() when the client library reads dates wrongly.
+    static QString clientLibraryNotice();
 
 private:
 

@@ -97,43 +97,101 @@ QByteArray headerText(const QString &text)
 
 } // namespace smtp
 
-void SmtpSender::send(const MailMessage &message)
+// The account's values and what libcurl reports, alive for one connection.
+struct SmtpSender::Connection {
+    std::unique_ptr<CURL, CurlDeleter> curl;
+    QByteArray url;
+    QByteArray user;
+    QByteArray password;
+    QByteArray caFile;
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+    Transcript transcript;
+};
+
+void SmtpSender::checkAccount() const
 {
     if (m_settings.host.trimmed().isEmpty())
         throw AppError(QStringLiteral("E-mail: serverul SMTP nu este setat ([mail] host)."));
-    if (message.fromAddress.trimmed().isEmpty())
-        throw AppError(QStringLiteral("E-mail: adresa expeditorului nu este setata ([mail] from)."));
-    if (message.to.isEmpty())
-        throw AppError(QStringLiteral("E-mail: nu este niciun destinatar."));
+    // A login without its password is the site's omission: nothing is ever sent in its place.
+    if (!m_settings.user.isEmpty() && m_settings.password.isEmpty())
+        throw AppError(QStringLiteral("E-mail: parola contului SMTP nu este setata ([mail] password); "
+                                      "nu s-a trimis nimic."));
+}
 
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl)
+// Server, STARTTLS required, certificate checked, login and timeouts: what every connection shares.
+void SmtpSender::configure(Connection &k) const
+{
+    k.curl.reset(curl_easy_init());
+    if (!k.curl)
         throw AppError(QStringLiteral("E-mail: libcurl cannot be started."));
-    CURL *c = curl.get();
+    CURL *c = k.curl.get();
+    k.url = QStringLiteral("smtp://%1:%2").arg(m_settings.host.trimmed()).arg(m_settings.port).toUtf8();
+    k.user = m_settings.user.toUtf8();
+    k.password = m_settings.password.toUtf8();
+    k.caFile = m_settings.caFile.toLocal8Bit();
 
-    const QByteArray url = QStringLiteral("smtp://%1:%2").arg(m_settings.host.trimmed()).arg(m_settings.port).toUtf8();
-    const QByteArray user = m_settings.user.toUtf8();
-    const QByteArray password = m_settings.password.toUtf8();
-    const QByteArray caFile = m_settings.caFile.toLocal8Bit();
-    const QByteArray from = '<' + oneLine(message.fromAddress.trimmed()).toUtf8() + '>';
-
-    check(curl_easy_setopt(c, CURLOPT_URL, url.constData()), "URL");
+    check(curl_easy_setopt(c, CURLOPT_URL, k.url.constData()), "URL");
     check(curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L), "NOSIGNAL");
     // STARTTLS before anything else; a server that does not offer it is refused.
     check(curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL)), "USE_SSL");
     check(curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2)), "SSLVERSION");
     check(curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L), "SSL_VERIFYPEER");
     check(curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L), "SSL_VERIFYHOST");
-    if (!caFile.isEmpty())
-        check(curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData()), "CAINFO");
-    if (!user.isEmpty()) {
-        check(curl_easy_setopt(c, CURLOPT_USERNAME, user.constData()), "USERNAME");
-        check(curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData()), "PASSWORD");
+    if (!k.caFile.isEmpty())
+        check(curl_easy_setopt(c, CURLOPT_CAINFO, k.caFile.constData()), "CAINFO");
+    if (!k.user.isEmpty()) {
+        check(curl_easy_setopt(c, CURLOPT_USERNAME, k.user.constData()), "USERNAME");
+        check(curl_easy_setopt(c, CURLOPT_PASSWORD, k.password.constData()), "PASSWORD");
     }
     check(curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(m_connectTimeout)), "CONNECTTIMEOUT");
     // A stalled transfer ends instead of blocking the form (or a scheduled run) for ever.
     check(curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L), "LOW_SPEED_LIMIT");
     check(curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L), "LOW_SPEED_TIME");
+    check(curl_easy_setopt(c, CURLOPT_ERRORBUFFER, k.errorBuffer), "ERRORBUFFER");
+    check(curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, onDebug), "DEBUGFUNCTION");
+    check(curl_easy_setopt(c, CURLOPT_DEBUGDATA, &k.transcript), "DEBUGDATA");
+    check(curl_easy_setopt(c, CURLOPT_VERBOSE, 1L), "VERBOSE");
+}
+
+void SmtpSender::perform(Connection &k, const QString &failed) const
+{
+    const CURLcode rc = curl_easy_perform(k.curl.get());
+    if (rc == CURLE_OK)
+        return;
+    QString text =
+        QStringLiteral("%1 (libcurl %2): %3").arg(failed).arg(int(rc)).arg(QString::fromUtf8(curl_easy_strerror(rc)));
+    const QString detail = QString::fromUtf8(k.errorBuffer).trimmed();
+    if (!detail.isEmpty() && detail != QString::fromUtf8(curl_easy_strerror(rc)))
+        text += QStringLiteral(" (%1)").arg(detail);
+    // A refusal in the SMTP dialogue: the server's own words say why.
+    if (!k.transcript.lastRefusal.isEmpty())
+        text += QStringLiteral("\nServerul %1 a raspuns: %2")
+                    .arg(m_settings.host, QString::fromUtf8(k.transcript.lastRefusal));
+    throw AppError(text);
+}
+
+void SmtpSender::verify()
+{
+    checkAccount();
+    Connection k;
+    configure(k);
+    // The connection phase of SMTP is the greeting, STARTTLS and the login; it stops there.
+    check(curl_easy_setopt(k.curl.get(), CURLOPT_CONNECT_ONLY, 1L), "CONNECT_ONLY");
+    perform(k, QStringLiteral("Serverul SMTP nu accepta conexiunea"));
+}
+
+void SmtpSender::send(const MailMessage &message)
+{
+    checkAccount();
+    if (message.fromAddress.trimmed().isEmpty())
+        throw AppError(QStringLiteral("E-mail: adresa expeditorului nu este setata ([mail] from)."));
+    if (message.to.isEmpty())
+        throw AppError(QStringLiteral("E-mail: nu este niciun destinatar."));
+
+    Connection k;
+    configure(k);
+    CURL *c = k.curl.get();
+    const QByteArray from = '<' + oneLine(message.fromAddress.trimmed()).toUtf8() + '>';
     check(curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData()), "MAIL_FROM");
 
     std::unique_ptr<curl_slist, CurlDeleter> rcpt;
@@ -183,24 +241,5 @@ void SmtpSender::send(const MailMessage &message)
     check(curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get()), "MIMEPOST");
     check(curl_easy_setopt(c, CURLOPT_UPLOAD, 1L), "UPLOAD");
 
-    char errorBuffer[CURL_ERROR_SIZE] = {0};
-    check(curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer), "ERRORBUFFER");
-    Transcript transcript;
-    check(curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, onDebug), "DEBUGFUNCTION");
-    check(curl_easy_setopt(c, CURLOPT_DEBUGDATA, &transcript), "DEBUGDATA");
-    check(curl_easy_setopt(c, CURLOPT_VERBOSE, 1L), "VERBOSE");
-
-    const CURLcode rc = curl_easy_perform(c);
-    if (rc == CURLE_OK)
-        return;
-    QString text = QStringLiteral("E-mailul nu a fost trimis (libcurl %1): %2")
-                       .arg(int(rc))
-                       .arg(QString::fromUtf8(curl_easy_strerror(rc)));
-    const QString detail = QString::fromUtf8(errorBuffer).trimmed();
-    if (!detail.isEmpty() && detail != QString::fromUtf8(curl_easy_strerror(rc)))
-        text += QStringLiteral(" (%1)").arg(detail);
-    // A refusal in the SMTP dialogue: the server's own words say why.
-    if (!transcript.lastRefusal.isEmpty())
-        text += QStringLiteral("\nServerul %1 a raspuns: %2").arg(m_settings.host, QString::fromUtf8(transcript.lastRefusal));
-    throw AppError(text);
+    perform(k, QStringLiteral("E-mailul nu a fost trimis"));
 }

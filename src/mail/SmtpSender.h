@@ -10,11 +10,18 @@ class SmtpSender : public MailSender {
 public:
     explicit SmtpSender(const MailSettings &settings) : m_settings(settings) {}
     void send(const MailMessage &message) override;
+    // Connects, upgrades to TLS and logs in, sending nothing: the account works. Throws AppError.
+    void verify();
 
     // Seconds allowed to connect, upgrade to TLS and log in.
     void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
 
 private:
+    struct Connection;
+    void checkAccount() const;
+    void configure(Connection &k) const;
+    void perform(Connection &k, const QString &failed) const;
+
     MailSettings m_settings;
     int m_connectTimeout = 30;
 };

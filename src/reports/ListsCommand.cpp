@@ -1,6 +1,7 @@
 #include "reports/ListsCommand.h"
 
 #include "context/AppError.h"
+#include "reports/CheckCommand.h"
 #include "context/Platform.h"
 #include "context/Settings.h"
 #include "data/OrderConnection.h"
@@ -35,7 +36,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
         "With --payroll FROM TO [--mail]: the payroll export of a period instead (--payroll --help); exit "
         "status 0 written (and mailed), 4 another export is running, 1 an error.\n"
         "With --labels KIND: the kitchen labels of a day as a PDF file (--labels KIND --help); exit status 0 "
-        "written (and printed), 2 no such labels that day, 1 an error."));
+        "written (and printed), 2 no such labels that day, 1 an error.\n"
+        "With --check: checks the settings file (--check --help); exit status 0 all is well, 1 findings."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption config = commandline::configOption();
@@ -101,6 +103,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
 int runListsCommand(const QStringList &arguments, QTextStream &out, QTextStream &err, const Clock &clock,
                     MailSender *mail)
 {
+    if (checkcommand::wanted(arguments))
+        return checkcommand::run(arguments, out, err);
     if (payrollcommand::wanted(arguments))
         return payrollcommand::run(arguments, out, err, mail);
     if (isLabelsCommand(arguments))

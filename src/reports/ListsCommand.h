@@ -11,6 +11,7 @@ class QTextStream;
 // site can schedule the caterer's mail. Prints what it wrote and sent.
 // Returns 0 when the mail went out, 2 when there was nothing to send (no orders that day),
 // 1 on an error (its text on ERR). MAIL replaces the SMTP sender of the settings (tests).
-// With --payroll FROM TO it writes the payroll export instead (payrollcommand::run).
+// With --payroll FROM TO it writes the payroll export instead (payrollcommand::run); with --check it
+// checks the settings (checkcommand::run).
 int runListsCommand(const QStringList &arguments, QTextStream &out, QTextStream &err, const Clock &clock,
                     MailSender *mail = nullptr);

@@ -30,14 +30,14 @@ int runExport(const QStringList &arguments, QTextStream &out, QTextStream &err, 
     parser.setApplicationDescription(QStringLiteral(
         "Writes the payroll export of the period FROM to TO (both included) as three CSV files into the "
         "working folder: hr_cinecandce.csv (order lines), hr_totalompezi.csv (subsidy per holder and day), "
-        "hr_totalpeom.csv (per holder); with --mail also mails them to the report distribution list.\n"
+        "hr_totalpeom.csv (per holder); with --mail also mails them to the payroll recipients ([export] recipients; none set: refused).\n"
         "Exit status: 0 written (and mailed); 4 another export is running, nothing done; 1 an error "
         "(a file that could not be completed is named; nothing mailed)."));
     const QCommandLineOption config = commandline::configOption();
     const QCommandLineOption period(kOption, QStringLiteral("First and last day of the period, dd.mm.yyyy."),
                                     QStringLiteral("FROM TO"));
     const QCommandLineOption mailOption(QStringLiteral("mail"),
-                                       QStringLiteral("Mail the three files to the distribution list."));
+                                       QStringLiteral("Mail the three files to [export] recipients."));
     parser.addOption(config);
     parser.addOption(period);
     parser.addOption(mailOption);
@@ -86,7 +86,7 @@ int runExport(const QStringList &arguments, QTextStream &out, QTextStream &err, 
     SmtpSender smtp(settings.mail);
     payroll.send(mail ? *mail : smtp, result);
     out << "sent: " << payroll::mailSubject(settings.siteCode, from, to) << '\n';
-    out << "to: " << settings.mail.distributionList << '\n';
+    out << "to: " << settings.exportRecipients << '\n';
     for (const QString &path : result.files)
         out << "attached: " << QFileInfo(path).fileName() << '\n';
     return 0;

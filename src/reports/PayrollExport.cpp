@@ -319,8 +319,18 @@ void PayrollExport::writeEmployees(csv::Encoder &encoder, Result &result)
 
 void PayrollExport::send(MailSender &sender, const Result &result) const
 {
+    // Names and salary deductions go to the personnel office the site names, never by default to
+    // the report distribution list (which reaches the caterer).
+    if (reportmail::recipients(m_settings.exportRecipients).isEmpty())
+        throw AppError(noRecipientsNotice());
     reportmail::send(sender, m_settings.mail, payroll::mailSubject(m_siteCode, result.from, result.to),
-                     m_settings.mail.distributionList, result.files);
+                     m_settings.exportRecipients, result.files);
+}
+
+QString PayrollExport::noRecipientsNotice()
+{
+    return QStringLiteral("Nu s-a trimis niciun e-mail: adresele pentru situatia de salarizare nu sunt setate "
+                          "([export] recipients). Fisierele csv sunt scrise.");
 }
 
 QString PayrollExport::doneMessage(const Result &result)

@@ -17,7 +17,7 @@ class Encoder;
 
 // The payroll export of a period: the period's order lines, the employer's subsidy per holder and
 // day and the sums per holder, as three CSV files in the working folder, optionally mailed to the
-// distribution list. Used by the reports form and by the headless command.
+// personnel office's addresses. Used by the reports form and by the headless command.
 class PayrollExport {
 public:
     enum class File { Lines, Days, Employees };
@@ -51,8 +51,11 @@ public:
     // completed is an AppError naming it; no file of this export is then left (those already
     // written are removed again).
     Result write(const QDate &from, const QDate &to);
-    // Mails the files of RESULT to the distribution list; AppError on failure.
+    // Mails the files of RESULT to the payroll recipients ([export] recipients); AppError on failure,
+    // and when none is set (noRecipientsNotice()).
     void send(MailSender &sender, const Result &result) const;
+    // Why the payroll mail was refused: no recipients set.
+    static QString noRecipientsNotice();
 
     // The closing message of a finished export.
     static QString doneMessage(const Result &result);

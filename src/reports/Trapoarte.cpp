@@ -279,6 +279,10 @@ void Trapoarte::Button3Click()
 
 bool Trapoarte::accessGranted(const QString &code)
 {
+    if (code.isEmpty()) {
+        m_platform.dialogs->warning(this, Settings::notSetNotice(m_settings.secretName(code)));
+        return false;
+    }
     const std::optional<QString> typed = m_platform.dialogs->input(this, kPromptCaption, kPromptCaption, true);
     return typed && !code.isEmpty() && *typed == code;
 }

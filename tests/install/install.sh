@@ -86,6 +86,9 @@ if grep -qiE '^[a-z0-9]*password[0-9]*=' "$example"; then fail "example settings
 # It reads as a settings file: the command gets past the settings to the date it refuses.
 if "$root/usr/bin/prandix-lists" --config "$example" --date x >"$tmp/out" 2>"$tmp/err"; then fail "--date x accepted"; fi
 grep -q -- '--date x: not a date' "$tmp/err" || fail "example settings not read: $(cat "$tmp/err")"
+# The settings check refuses it while its credentials and codes are not set.
+if "$root/usr/bin/prandix-lists" --check --config "$example" >"$tmp/out" 2>"$tmp/err"; then fail "--check passed the example"; fi
+grep -qF '[access] operatorCode is not set' "$tmp/out" || fail "--check: $(cat "$tmp/out" "$tmp/err")"
 
 # The kiosk starts the program again after an abnormal end and stops after a normal one.
 cat >"$tmp/fake-prandix" <<'FAKE'

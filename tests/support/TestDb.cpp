@@ -72,6 +72,12 @@ Settings TestDb::programSettings() const
 {
     Settings s = Settings::defaults();
     s.orderDb = m_settings;
+    // The program has no credentials of its own: the tests' site sets the demo's.
+    s.personnelPassword = QStringLiteral("plov");
+    s.terminalUser = QStringLiteral("plov");
+    s.operatorAccessCode = QStringLiteral("73");
+    s.reportsAccessCode1 = QStringLiteral("961");
+    s.reportsAccessCode2 = QStringLiteral("935");
     return s;
 }
 

@@ -20,7 +20,7 @@ public:
 
     // Connection settings that address this database.
     DbSettings settings() const { return m_settings; }
-    // Settings of the whole program pointing at this database, with the built-in access values.
+    // Settings of the whole program pointing at this database, with the demo's access values.
     Settings programSettings() const;
     // Runs SQL on an administrative connection to this database. Fails the test on error.
     void exec(const QString &sql) const;
