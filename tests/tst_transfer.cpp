@@ -308,7 +308,6 @@ void tst_transfer::loginFormClosesTheRestaurantConnection()
     QVERIFY(!forms.Form1()->Myc().isOpen());
 }
 
-
 // Two operators start the copy of the same day: the second, started while the first waits for the
 // tunnel, is told who is copying and touches nothing; the restaurant holds one copy of the day.
 void tst_transfer::secondOperatorIsRefusedWhileACopyRuns()
@@ -338,6 +337,8 @@ void tst_transfer::secondOperatorIsRefusedWhileACopyRuns()
              (QStringList{QStringLiteral("11|2026-12-03|A1|Ciorba|1.000|7.50|2|N|3|N"),
                           QStringLiteral("12|2026-12-03|B2|Snitel|2.000|15.25|2|N|3|N")}));
     QCOMPARE(m_orders->value(QStringLiteral("SELECT COUNT(*) FROM joblock")).toInt(), 0);
+}
+
 void tst_transfer::untransactionalTableOrLostCommitAnswer_data()
 {
     QTest::addColumn<QString>("fault");
