@@ -63,6 +63,6 @@ head=$(zcat "$tmp/x/usr/share/doc/prandix/changelog.gz" | head -n1)
 
 # What an administrator's checks say: no lintian error (warnings are listed, not fatal).
 command -v lintian >/dev/null || fail "lintian is not installed (scripts/lib.sh installs it)"
-lintian --fail-on error --no-tag-display-limit "$deb" >"$tmp/lintian" 2>&1 || { cat "$tmp/lintian" >&2; fail "lintian reports errors"; }
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$tmp/lintian" 2>&1 || { cat "$tmp/lintian" >&2; fail "lintian reports errors"; }
 cat "$tmp/lintian"
 echo "package $(basename "$deb"): ok"
