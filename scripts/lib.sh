@@ -118,7 +118,7 @@ db_start() {
     return 1
   fi
   chmod 700 "$dir"
-  mkdir -p -m 700 "$dir/files"
+  [ -d "$dir/files" ] || mkdir -m 700 "$dir/files"
   [ "$(id -u)" = 0 ] && userarg=(--user=root)
   if [ -f "$dir/mysqld.pid" ] && kill -0 "$(cat "$dir/mysqld.pid")" 2>/dev/null; then
     echo "a MariaDB server already runs on $dir (pid $(cat "$dir/mysqld.pid")); stop it first" >&2
