@@ -9,8 +9,8 @@ source "$root/scripts/lib.sh"
 install_packages
 build=${PRANDIX_BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-# One build at a time on this machine, whoever starts it.
-flock "${TMPDIR:-/tmp}/prandix-build.lock" cmake --build "$build" -j"$(nproc)"
+# One build at a time (scripts/lib.sh, build_lock).
+flock "$(build_lock "$build")" cmake --build "$build" -j"$(nproc)"
 
 dbdir="$build/bench-db"
 db_stop "$dbdir"
@@ -37,6 +37,7 @@ db_sql "$dbdir" <<SQL
 CREATE USER IF NOT EXISTS 'prandix_bench'@'127.0.0.1';
 ALTER USER 'prandix_bench'@'127.0.0.1' IDENTIFIED BY '$password';
 GRANT ALL PRIVILEGES ON *.* TO 'prandix_bench'@'127.0.0.1';
+REVOKE FILE ON *.* FROM 'prandix_bench'@'127.0.0.1';
 SQL
 export PRANDIX_BENCH_DB_HOST=127.0.0.1 PRANDIX_BENCH_DB_PORT=$port PRANDIX_BENCH_DB_USER=prandix_bench
 export PRANDIX_BENCH_DB_PASSWORD=$password PRANDIX_BENCH_DB_NAME=$db

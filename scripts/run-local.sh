@@ -11,14 +11,14 @@ install_packages
 
 build=${PRANDIX_RUN_BUILD_DIR:-$root/build-run}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPRANDIX_TESTS=OFF -DPRANDIX_BENCH=OFF >/dev/null
-# One build at a time on this machine, whoever starts it.
-flock "${TMPDIR:-/tmp}/prandix-build.lock" cmake --build "$build" -j"$(nproc)" --target prandix prandix-lists
+# One build at a time (scripts/lib.sh, build_lock).
+flock "$(build_lock "$build")" cmake --build "$build" -j"$(nproc)" --target prandix prandix-lists
 
 home=${PRANDIX_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/prandix}
 dbdir="$home/mariadb"
 ini="$home/prandix-local.ini"
-mkdir -p "$home"
-chmod 700 "$home"
+# The demo's folder holds its database and the settings with the database password.
+home=$(own_folder "$home") || { echo "set PRANDIX_HOME to a folder of yours (or to a new one)" >&2; exit 1; }
 
 port=3366
 if [ -f "$ini" ]; then

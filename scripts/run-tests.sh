@@ -10,8 +10,8 @@ install_packages
 
 build=${PRANDIX_BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build" -DPRANDIX_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-# One build at a time on this machine, whoever starts it.
-flock "${TMPDIR:-/tmp}/prandix-build.lock" cmake --build "$build" -j"$(nproc)"
+# One build at a time (scripts/lib.sh, build_lock).
+flock "$(build_lock "$build")" cmake --build "$build" -j"$(nproc)"
 
 dbdir="$build/test-db"
 db_stop "$dbdir"
@@ -24,6 +24,8 @@ password=$(openssl rand -hex 12)
 db_sql "$dbdir" <<SQL
 CREATE USER 'prandix_test'@'127.0.0.1' IDENTIFIED BY '$password';
 GRANT ALL PRIVILEGES ON *.* TO 'prandix_test'@'127.0.0.1' WITH GRANT OPTION;
+-- The tests make databases and accounts of their own, but read and write no files through the server.
+REVOKE FILE ON *.* FROM 'prandix_test'@'127.0.0.1';
 SQL
 
 export PRANDIX_TEST_DB_HOST=127.0.0.1 PRANDIX_TEST_DB_PORT=$port PRANDIX_TEST_DB_USER=prandix_test

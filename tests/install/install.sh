@@ -26,6 +26,8 @@ usr/share/prandix/demo-week.sql
 usr/share/prandix/webshop-demo.sql
 usr/share/prandix/prandix.ini.example
 usr/share/doc/prandix/README.md
+usr/share/doc/prandix/copyright
+usr/share/doc/prandix/changelog.gz
 usr/share/applications/prandix.desktop
 usr/share/xsessions/prandix-kiosk.desktop
 usr/lib/systemd/system/prandix-lists@.service

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # cpack -G DEB from the build tree, then the package's control fields, maintainer scripts and
 # contents read back with dpkg-deb.
-# Usage: package.sh BUILD_DIR VERSION
+# Usage: package.sh BUILD_DIR VERSION SOURCE_DIR
 set -euo pipefail
-build=$1 version=$2
+build=$1 version=$2 src=$3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -24,6 +24,10 @@ for want in libqt6sql6-mysql fonts-liberation2 fonts-dejavu-core adduser libqt6w
             libqt6sql6 libcurl4 libc6 libstdc++6; do
   grep -qxF "$want" <<<"$names" || fail "Depends lacks $want: $depends"
 done
+# The client library floor the run and test commands hold to: apt refuses the older library.
+min=$(sed -n 's/^PRANDIX_MIN_LIBMARIADB="\(.*\)"$/\1/p' "$src/scripts/lib.sh")
+[ -n "$min" ] || fail "no client library floor in scripts/lib.sh"
+grep -qxF "libmariadb3 (>= $min)" <<<"$(sed 's/, /\n/g' <<<"$depends")" || fail "Depends lacks libmariadb3 (>= $min): $depends"
 description=$(field Description)
 [ "$(head -n1 <<<"$description")" = "meal pre-order terminal for a company canteen" ] || fail "summary"
 [ "$(wc -l <<<"$description")" -ge 5 ] || fail "no long description"
@@ -42,7 +46,8 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' | grep -v '/$' | sort >"$
 cat "$tmp/contents"
 for want in usr/bin/prandix usr/bin/prandix-lists usr/bin/prandix-kiosk usr/share/prandix/schema.sql \
             usr/share/prandix/prandix.ini.example usr/share/applications/prandix.desktop \
-            usr/lib/systemd/system/prandix-lists@.timer usr/lib/systemd/system/prandix-payroll@.service; do
+            usr/lib/systemd/system/prandix-lists@.timer usr/lib/systemd/system/prandix-payroll@.service \
+            usr/share/doc/prandix/copyright usr/share/doc/prandix/changelog.gz; do
   grep -qx "$want" "$tmp/contents" || fail "package lacks /$want"
 done
 if grep -qE '(^|/)(tst_|bench_)|^etc/' "$tmp/contents"; then fail "package holds tests, benchmarks or files under /etc"; fi
@@ -52,4 +57,12 @@ grep -qx 'ExecStart=/usr/bin/prandix-lists --config /etc/prandix/%i.ini' \
   "$tmp/x/usr/lib/systemd/system/prandix-lists@.service" || fail "packaged unit's ExecStart"
 # Stripped: a terminal gets the program, not its debugging data.
 file "$tmp/x/usr/bin/prandix" | grep -q ', stripped' || fail "prandix not stripped"
+# The change log's latest entry is this version (a new version needs its entry).
+head=$(zcat "$tmp/x/usr/share/doc/prandix/changelog.gz" | head -n1)
+[[ "$head" == "prandix ($version) "* ]] || fail "changelog starts with '$head', not version $version"
+
+# What an administrator's checks say: no lintian error (warnings are listed, not fatal).
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/lib.sh installs it)"
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$tmp/lintian" 2>&1 || { cat "$tmp/lintian" >&2; fail "lintian reports errors"; }
+cat "$tmp/lintian"
 echo "package $(basename "$deb"): ok"

@@ -1,9 +1,12 @@
 #include "support/PrivateServer.h"
 
+#include <QDir>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QThread>
 
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -21,9 +24,17 @@ QStringList rootUser()
     return geteuid() == 0 ? QStringList{QStringLiteral("--user=root")} : QStringList{};
 }
 
+// The account running the test, the server's only administrator (through the socket).
+QString me()
+{
+    const passwd *pw = getpwuid(geteuid());
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QStringLiteral("root");
+}
+
 } // namespace
 
 PrivateServer::PrivateServer()
+    : m_password(QString::number(QRandomGenerator::system()->generate64(), 36))
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
@@ -54,7 +65,7 @@ bool PrivateServer::run(const QString &program, const QStringList &arguments, co
 bool PrivateServer::start()
 {
     const QString data = m_dir.filePath(QStringLiteral("data"));
-    const QString socket = m_dir.filePath(QStringLiteral("s.sock"));
+    const QString socket = this->socket();
     // A server killed from elsewhere is collected before its successor starts.
     if (m_server.state() != QProcess::NotRunning && !m_server.waitForFinished(10000)) {
         m_error = QStringLiteral("the private MariaDB server still runs");
@@ -63,21 +74,24 @@ bool PrivateServer::start()
     if (!m_initialised) {
         if (!run(QStringLiteral("mariadb-install-db"),
                  QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data} + rootUser()
-                     + QStringList{QStringLiteral("--auth-root-authentication-method=normal"),
+                     + QStringList{QStringLiteral("--auth-root-authentication-method=socket"),
+                                   QStringLiteral("--auth-root-socket-user=") + me(),
                                    QStringLiteral("--skip-test-db"), QStringLiteral("--skip-name-resolve"),
                                    QStringLiteral("--force")}))
             return false;
     }
+    const QString files = m_dir.filePath(QStringLiteral("files"));
+    QDir().mkpath(files);
     m_server.setProcessChannelMode(QProcess::MergedChannels);
     m_server.setStandardOutputFile(m_dir.filePath(QStringLiteral("server.log")), QIODevice::Append);
     m_server.start(tool(QStringLiteral("mariadbd")),
                    QStringList{QStringLiteral("--no-defaults")} + rootUser()
                        + QStringList{QStringLiteral("--datadir=") + data, QStringLiteral("--bind-address=127.0.0.1"),
                                      QStringLiteral("--port=%1").arg(m_port), QStringLiteral("--socket=") + socket,
-                                     QStringLiteral("--skip-name-resolve"), QStringLiteral("--skip-log-bin"),
+                                     QStringLiteral("--secure-file-priv=") + files, QStringLiteral("--skip-name-resolve"), QStringLiteral("--skip-log-bin"),
                                      QStringLiteral("--character-set-server=utf8mb4"),
                                      QStringLiteral("--innodb-buffer-pool-size=16M")});
-    const QStringList ping{QStringLiteral("--no-defaults"), QStringLiteral("-uroot"), QStringLiteral("--socket=") + socket,
+    const QStringList ping{QStringLiteral("--no-defaults"), QStringLiteral("-u") + me(), QStringLiteral("--socket=") + socket,
                            QStringLiteral("ping")};
     for (int i = 0; i < 150; ++i) {
         if (m_server.state() == QProcess::NotRunning)
@@ -94,9 +108,11 @@ bool PrivateServer::start()
     if (!m_initialised) {
         m_initialised = true;
         return run(QStringLiteral("mariadb"),
-                   {QStringLiteral("--no-defaults"), QStringLiteral("-uroot"), QStringLiteral("--socket=") + socket},
-                   "CREATE USER 't'@'127.0.0.1' IDENTIFIED BY 't'; GRANT ALL PRIVILEGES ON *.* TO 't'@'127.0.0.1';"
-                   "CREATE DATABASE db;");
+                   {QStringLiteral("--no-defaults"), QStringLiteral("-u") + me(), QStringLiteral("--socket=") + socket},
+                   QStringLiteral("CREATE USER 't'@'127.0.0.1' IDENTIFIED BY '%1'; GRANT ALL PRIVILEGES ON *.* TO "
+                                  "'t'@'127.0.0.1'; REVOKE FILE ON *.* FROM 't'@'127.0.0.1'; CREATE DATABASE db;")
+                       .arg(m_password)
+                       .toUtf8());
     }
     return true;
 }
@@ -126,7 +142,7 @@ DbSettings PrivateServer::settings() const
     s.host = QStringLiteral("127.0.0.1");
     s.port = m_port;
     s.user = QStringLiteral("t");
-    s.password = QStringLiteral("t");
+    s.password = m_password;
     s.database = QStringLiteral("db");
     return s;
 }

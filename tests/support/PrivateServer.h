@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 
 // A MariaDB server of one test's own (its data in a temporary folder, a free loopback port) that
-// the test may stop and start again without disturbing the shared test server.
+// the test may stop and start again without disturbing the shared test server. Private like the
+// scripts' servers: root only through the socket of the account running the test, in a folder no
+// other account may enter; files through the server only in a folder of its own.
 class PrivateServer {
 public:
     PrivateServer();
@@ -20,10 +22,11 @@ public:
     // The server's process id, for a fault that kills it from another thread.
     qint64 pid() const { return m_server.processId(); }
     int port() const { return m_port; }
-    // The server's local socket (the account "root" with no password is reachable there).
+    // The folder of its data and socket, and the socket (root gets in there by socket authentication only).
+    QString folder() const { return m_dir.path(); }
     QString socket() const { return m_dir.filePath(QStringLiteral("s.sock")); }
     QString error() const { return m_error; }
-    // An account with every right, and the database DB, reachable over 127.0.0.1.
+    // An account with every right but FILE (a generated password), and the database DB, reachable over 127.0.0.1.
     DbSettings settings() const;
 
 private:
@@ -31,6 +34,7 @@ private:
 
     QTemporaryDir m_dir;
     QProcess m_server;
+    QString m_password;
     int m_port = 0;
     bool m_initialised = false;
     QString m_error;
