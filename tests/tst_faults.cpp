@@ -499,7 +499,16 @@ void tst_faults::serverKilledDuringTheListsAndTheExport()
                                   : QStringList{QStringLiteral("hr_cinecandce.csv"), QStringLiteral("hr_totalompezi.csv"),
                                                 QStringLiteral("hr_totalpeom.csv")};
 
-    // A first run makes the work tables; every later run sends the same commands (the second and
+    // The job's statements, then its prepared statements let go and the quits: nothing there can
+    // fail it. The lease's own connection ends beside the job's, so the order of those last
+    // commands varies from run to run; the statements before them do not.
+    const auto statementsOf = [](const QList<int> &all) {
+        int n = int(all.size());
+        while (n > 0 && (all.at(n - 1) == kStmtClose || all.at(n - 1) == kQuit))
+            --n;
+        return n;
+    };
+    // A first run makes the work tables; every later run sends the same statements (the second and
     // third show it), so the killed run's are known before it starts.
     QList<int> types;
     for (int run = 0; run < 3; ++run) {
@@ -509,14 +518,13 @@ void tst_faults::serverKilledDuringTheListsAndTheExport()
         QVERIFY2(rig.done(), qPrintable(shownText(rig.dialogs)));
         // The last commands (statements let go, the quit) reach the proxy after the click returns.
         QTRY_VERIFY_WITH_TIMEOUT(!proxy.commandTypes().isEmpty() && proxy.commandTypes().last() == kQuit, 10000);
+        proxy.waitQuiet();
+        const QList<int> now = proxy.commandTypes();
         if (run == 2)
-            QCOMPARE(proxy.commandTypes(), types);
-        types = proxy.commandTypes();
+            QCOMPARE(now.mid(0, statementsOf(now)), types.mid(0, statementsOf(types)));
+        types = now;
     }
-    // The job's statements, then its prepared statements let go and the quit: nothing there can fail it.
-    int statements = int(types.size());
-    while (statements > 0 && (types.at(statements - 1) == kStmtClose || types.at(statements - 1) == kQuit))
-        --statements;
+    const int statements = statementsOf(types);
     QVERIFY2(statements > 3 && statements < types.size(), qPrintable(QString::number(statements)));
     // The lock is given back by the last statement prepared, once the files are complete.
     const int unlock = int(types.lastIndexOf(kStmtPrepare, statements - 1));

@@ -15,6 +15,8 @@ QString mayBeSaved(OrderConnection &db, int changed)
                                   "sau nu. Linii modificate sigur: %1.")
                        .arg(changed);
     try {
+        // The correction's session is gone with its answer: the read-back goes over a new one.
+        db.keepSession(false);
         const Rows left = db.select(sql::correctionsLeft);
         text += QStringLiteral("\nMai sunt de corectat: %1 linii.").arg(left.isEmpty() ? 0 : left.first().value(0).toInt());
     } catch (const AppError &e) {
