@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "context/AppError.h"
+#include "context/Site.h"
 #include "data/HolderLookup.h"
 #include "ui/ClickLabel.h"
 #include "ui/Pictures.h"
@@ -155,7 +156,7 @@ void TForm1::FormCreate()
     m_ctx.databaseName = m_settings.orderDb.database;
 
     QPalette p = palette();
-    p.setColor(QPalette::Window, m_ctx.siteCode == QLatin1String("vesta1") ? QColor(128, 0, 128) : QColor(0, 128, 0));
+    p.setColor(QPalette::Window, site::rule(m_ctx.siteCode).first ? QColor(128, 0, 128) : QColor(0, 128, 0));
     setPalette(p);
 
     m_myc->setTarget(m_ctx.serverHost, m_ctx.databaseName);

@@ -1,15 +1,15 @@
 #include "context/HolderDialogs.h"
 
+#include "context/HolderWording.h"
+
 QString HolderDialogs::detailMark()
 {
-    return QStringLiteral("\n\nDetaliu / detail: ");
+    return wording::detailMark();
 }
 
 QString HolderDialogs::notSaved(const QString &detail)
 {
-    return QStringLiteral("Comanda NU a fost salvata. Atingeti din nou peste cateva secunde.\n"
-                          "The order was NOT saved. Please tap again in a few seconds.")
-        + detailMark() + detail;
+    return wording::notSaved(detail);
 }
 
 void HolderDialogs::error(QWidget *parent, const QString &text)

@@ -1,7 +1,7 @@
 #include "data/OrderConnection.h"
 
 #include "context/AppError.h"
-#include "context/HolderDialogs.h"
+#include "context/HolderWording.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -37,7 +37,7 @@ QString OrderConnection::changeMayBeLost(const QString &error)
     return QStringLiteral("Legatura cu baza de date s-a intrerupt in timpul salvarii: verificati daca s-a salvat "
                           "si repetati daca lipseste.\nThe connection to the database broke while saving: check "
                           "whether it was saved and repeat it if not.")
-        + HolderDialogs::detailMark() + error;
+        + wording::detailMark() + error;
 }
 
 QString OrderConnection::transactionLost(const QString &error)

@@ -1,5 +1,8 @@
 #include "order/OrderRules.h"
 
+#include "context/Site.h"
+#include "context/DateText.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -41,7 +44,7 @@ QDate navigationLockDay()
 
 double daySubsidy(double dayTotal, const QString &siteCode)
 {
-    const double cap = siteCode == QLatin1String("vesta1") ? 14.5 : 16.0;
+    const double cap = site::rule(siteCode).subsidyCap;
     double subsidy = dayTotal - kHolderShare;
     if (subsidy > cap)
         subsidy = cap;
@@ -65,12 +68,12 @@ QString formatAmount(double amount)
 
 QString dateText(const QDate &date)
 {
-    return date.toString(QStringLiteral("dd.MM.yyyy"));
+    return datetext::format(date);
 }
 
 QDate parseDateText(const QString &text)
 {
-    return QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+    return datetext::parse(text);
 }
 
 std::optional<int> parseQuantity(const QString &text)

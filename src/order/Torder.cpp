@@ -1,7 +1,6 @@
 #include "order/Torder.h"
 
 #include "context/AppError.h"
-#include "order/OrderSql.h"
 #include "ui/ClickLabel.h"
 #include "ui/Pictures.h"
 #include "ui/Style.h"
@@ -14,7 +13,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -29,21 +27,6 @@ constexpr int kLineRowHeight = 36;
 constexpr int kRefreshRetryMs = 2000;
 
 const QString kDesignDate = QStringLiteral("28.03.2016");
-const QString kWeekendRefusal = QStringLiteral("Nu se pot comanda Sambata/Duminica !");
-const QString kBadQuantity = QStringLiteral(
-    "Cantitate gresita: scrieti un numar intreg mai mare decat 0.\n"
-    "Wrong quantity: please type a whole number greater than 0.");
-const QString kClosedAdd = QStringLiteral(
-    "Ziua aceasta tocmai a fost inchisa pentru comenzi: comanda NU a fost salvata.\n"
-    "This day has just been closed for orders: the order was NOT saved.");
-const QString kClosedDelete = QStringLiteral(
-    "Ziua aceasta tocmai a fost inchisa pentru comenzi: linia NU a fost stearsa.\n"
-    "This day has just been closed for orders: the line was NOT deleted.");
-const QString kSaveUnknown = QStringLiteral(
-    "Legatura cu serverul s-a intrerupt in timpul salvarii. Lista comenzilor arata daca s-a salvat imediat ce "
-    "serverul raspunde: uitati-va in lista inainte sa atingeti din nou.\n"
-    "The connection to the server broke while saving. The list of orders shows whether it was saved as soon as "
-    "the server answers: look at the list before you tap again.");
 
 const QColor kSilver(192, 192, 192);
 const QColor kLime(0, 255, 0);
@@ -61,32 +44,27 @@ QFrame *makePanel(QWidget *parent, const char *name, const QRect &geometry)
     return panel;
 }
 
-// The eleven grids: their statement, whether it is a day menu, size, and whether holders who
-// choose quantities are asked for one there.
+// The eleven grids' layout: columns, rows and tile size.
 struct GridDef {
-    const QString *sql;
-    bool dayMenu;
     int columns;
     int rows;
     QSize tile;
-    bool asksQuantity;
-    bool showsNote;
 };
 
 const GridDef kGrids[12] = {
-    {nullptr, false, 0, 0, {}, false, false},
-    {&sql::MyQuery1, true, 4, 1, {190, 65}, true, true},
-    {&sql::MyQuery2, true, 4, 5, {190, 65}, true, true},
-    {&sql::MyQuery3, true, 4, 1, {190, 65}, true, true},
-    {&sql::MyQuery4, true, 4, 1, {190, 65}, true, true},
-    {&sql::MyQuery5, true, 5, 1, {152, 65}, true, true},
+    {0, 0, {}},
+    {4, 1, {190, 65}},
+    {4, 5, {190, 65}},
+    {4, 1, {190, 65}},
+    {4, 1, {190, 65}},
+    {5, 1, {152, 65}},
     // The T group sits in a strip too low to read its tiles.
-    {&sql::MyQuery6, true, 4, 2, {190, 2}, true, true},
-    {&sql::mveg, false, 4, 3, {190, 65}, true, false},
-    {&sql::msal, false, 4, 6, {190, 65}, true, false},
-    {&sql::mporc, false, 4, 3, {190, 65}, false, false},
-    {&sql::mpui, false, 4, 3, {190, 65}, false, false},
-    {&sql::mpeste, false, 4, 2, {190, 65}, false, false},
+    {4, 2, {190, 2}},
+    {4, 3, {190, 65}},
+    {4, 6, {190, 65}},
+    {4, 3, {190, 65}},
+    {4, 3, {190, 65}},
+    {4, 2, {190, 65}},
 };
 
 // Captions by language and occasion: Romanian opening, Romanian picture, English opening,
@@ -138,6 +116,7 @@ Torder::Torder(LoginContext &context, const Settings &settings, const Platform &
     , m_platform(platform)
     , m_holderDialogs(platform.dialogs)
     , m_db(std::make_unique<OrderConnection>(QStringLiteral("order.MyConnection1"), settings.orderDb))
+    , m_core(*m_db)
 {
     setBackground(kSilver);
     buildLayout();
@@ -249,7 +228,7 @@ void Torder::buildMenus()
         grid->setObjectName(QStringLiteral("DBCtrlGrid%1").arg(g));
         grid->move(3, y);
         TileStyle style = grid->tileStyle();
-        style.tile = d.dayMenu ? QColor(255, 255, 224) : QColor(224, 255, 255);
+        style.tile = ordering::group(g).dayMenu ? QColor(255, 255, 224) : QColor(224, 255, 255);
         style.current = style.tile; // a dish is ordered by a tap, never "selected"
         grid->setTileStyle(style);
         connectGuarded(grid, &TileGrid::tileClicked, this, &m_holderDialogs, [this, g](int index) { addDish(g, index); });
@@ -379,44 +358,28 @@ void Torder::FormShow()
 void Torder::FormActivate()
 {
     m_visitOver = false;
-    m_offerRead.clear();
-    m_offerLanguage = QStringLiteral("RO");
+    m_core.forgetOffer();
     setWindowTitle(QStringLiteral("order:  ") + m_ctx.holderName);
     restartTimer();
     const bool admin = m_ctx.operatorName == QLatin1String("admin");
     Button8->setVisible(admin);
     Button9->setVisible(admin);
 
-    m_db->open();
-    const Rows para = m_db->select(sql::MyQuery8);
-    if (para.isEmpty() || !para.first().value(QStringLiteral("dataazi")).toDate().isValid())
-        throw AppError(QStringLiteral("Saptamana de comanda nu este setata (para.dataazi).\n"
-                                      "The ordering week is not set."));
-    m_weekStart = para.first().value(QStringLiteral("dataazi")).toDate();
-    m_lastClosedDay = para.first().value(QStringLiteral("datalastanulare")).toDate();
-    m_lockLifted = false;
+    m_core.begin(holderNow(), m_ctx.siteCode);
     schimbweek();
 }
 
 void Torder::schimbweek()
 {
-    const order::WeekPlan plan = order::planWeek(m_weekStart, m_lastClosedDay);
-    m_selectedDay = plan.selectedDay;
-    m_selectedWeekday = plan.selectedWeekday;
     for (int i = 0; i < 7; ++i)
-        dateLabels[i]->setText(order::dateText(plan.weekDates[i]));
-    Label6->setText(order::dateText(m_selectedDay));
-    Label7->setText(order::romanianDayName(m_selectedWeekday));
-    highlightSlot(m_selectedWeekday);
-    for (int slot = 1; slot <= 4; ++slot) {
-        const bool open = plan.slotEnabled[slot - 1];
-        style::setInk(dateLabels[slot - 1], open ? QColor(Qt::red) : kGreyText);
-        dayButtons[slot - 1]->setEnabled(open);
-    }
+        dateLabels[i]->setText(order::dateText(m_core.days()[i].date));
+    Label6->setText(order::dateText(m_core.selectedDay()));
+    Label7->setText(order::romanianDayName(m_core.firstOpenWeekday()));
+    highlightSlot(m_core.firstOpenWeekday());
+    showDayStates();
 
     closetabele1();
-    const bool english = m_ctx.holderLanguage == QLatin1String("EN");
-    m_offerLanguage = english ? QStringLiteral("EN") : QStringLiteral("RO");
+    const bool english = m_core.language() == QLatin1String("EN");
     opentabele1();
     applyCaptions(english ? Captions::EnglishOpening : Captions::RomanianOpening);
     translateDayName(english);
@@ -428,6 +391,21 @@ void Torder::schimbweek()
 
     RadioButton1Click();
     zitotzi();
+}
+
+ordering::Holder Torder::holderNow() const
+{
+    return {m_ctx.holderId, m_ctx.holderName, m_ctx.holderLanguage, m_ctx.subsidyFlag, m_ctx.quantityChoice,
+            m_ctx.holderEmail};
+}
+
+void Torder::showDayStates()
+{
+    for (int slot = 1; slot <= 7; ++slot) {
+        const bool open = m_core.days()[slot - 1].state != ordering::DayState::Blocked;
+        style::setInk(dateLabels[slot - 1], open ? QColor(Qt::red) : kGreyText);
+        dayButtons[slot - 1]->setEnabled(open);
+    }
 }
 
 void Torder::highlightSlot(int slot)
@@ -473,12 +451,8 @@ void Torder::restartTimer()
 
 void Torder::selectDay(int slot)
 {
-    const QString text = dateLabels[slot - 1]->text();
-    const QDate day = order::parseDateText(text);
-    if (!day.isValid())
-        throw AppError(QStringLiteral("'%1' is not a valid date").arg(text));
-    m_selectedDay = day;
-    Label6->setText(text);
+    m_core.selectSlot(slot);
+    Label6->setText(order::dateText(m_core.selectedDay()));
     Label7->setText(dayButtons[slot - 1]->text());
     restartTimer();
     RadioButton1Click();
@@ -491,24 +465,20 @@ void Torder::selectDay(int slot)
 
 void Torder::Button8Click()
 {
-    m_weekStart = order::parseDateText(dateLabels[0]->text()).addDays(-7);
-    m_lastClosedDay = order::navigationLockDay();
-    m_lockLifted = true;
+    m_core.moveWeek(-7);
     schimbweek();
 }
 
 void Torder::Button9Click()
 {
-    m_weekStart = order::parseDateText(dateLabels[0]->text()).addDays(7);
-    m_lastClosedDay = order::navigationLockDay();
-    m_lockLifted = true;
+    m_core.moveWeek(7);
     schimbweek();
 }
 
 void Torder::Image1Click()
 {
     closetabele1();
-    m_offerLanguage = QStringLiteral("EN");
+    m_core.setLanguage(QStringLiteral("EN"));
     opentabele1();
     applyCaptions(Captions::EnglishPicture);
     translateDayName(true);
@@ -517,7 +487,7 @@ void Torder::Image1Click()
 void Torder::Image2Click()
 {
     closetabele1();
-    m_offerLanguage = QStringLiteral("RO");
+    m_core.setLanguage(QStringLiteral("RO"));
     opentabele1();
     applyCaptions(Captions::RomanianPicture);
     translateDayName(false);
@@ -536,8 +506,8 @@ void Torder::RadioButton1Click()
 
 void Torder::RadioButton2Click()
 {
-    if (Label7->text() == QLatin1String("Sambata") || Label7->text() == QLatin1String("Duminica")) {
-        m_platform.dialogs->warning(this, kWeekendRefusal);
+    if (m_core.selectedDayIsWeekend()) {
+        m_platform.dialogs->warning(this, ordering::Session::weekendRefusal());
         if (m_visitOver)
             return; // the visit ended under the box: nothing is read for a closed form
         RadioButton1->setChecked(true);
@@ -561,34 +531,19 @@ void Torder::Timer1Timer()
 
 void Torder::loadGrid(int g)
 {
-    const GridDef &d = kGrids[g];
-    const QString key = *d.sql + QLatin1Char('|') + (d.dayMenu ? order::dateText(m_selectedDay) : QString())
-        + QLatin1Char('|') + m_offerLanguage;
-    auto it = m_offerRead.find(key);
-    if (it == m_offerRead.end()) {
-        const Rows rows = d.dayMenu ? m_db->select(*d.sql, {{"data", m_selectedDay}, {"l", m_offerLanguage}})
-                                    : m_db->select(*d.sql, {{"l", m_offerLanguage}});
-        it = m_offerRead.insert(key, rows);
-    }
-    QList<Dish> dishes;
+    const bool note = ordering::group(g).showsNote;
     QList<Tile> tiles;
-    dishes.reserve(it->size());
-    tiles.reserve(it->size());
-    for (const QSqlRecord &r : std::as_const(*it)) {
-        Dish dish{r.value(0).toString(), r.value(2).toString(), r.value(1).toDouble()};
-        tiles.append({dish.denu, order::formatAmount(dish.pret), d.showsNote ? r.value(4).toString() : QString()});
-        dishes.append(dish);
-    }
-    m_dishes[g] = dishes;
+    const QList<ordering::Dish> &dishes = m_core.offer(g);
+    tiles.reserve(dishes.size());
+    for (const ordering::Dish &dish : dishes)
+        tiles.append({dish.denu, order::formatAmount(dish.pret), note ? dish.note : QString()});
     grids[g]->setTiles(tiles);
 }
 
 void Torder::closeGrids(int first, int last)
 {
-    for (int g = first; g <= last; ++g) {
-        m_dishes[g].clear();
+    for (int g = first; g <= last; ++g)
         grids[g]->setTiles({});
-    }
 }
 
 void Torder::opentabele1()
@@ -615,15 +570,18 @@ void Torder::closetabele2()
 
 void Torder::reloadLines()
 {
-    const Rows rows = m_db->select(sql::MyQuery7, {{"data", m_selectedDay}, {"ridadr", m_ctx.holderId}});
-    m_lines.clear();
-    DBGrid1->setRowCount(int(rows.size()));
+    m_core.readLines();
+    showLines();
+}
+
+void Torder::showLines()
+{
+    const QList<ordering::Line> &lines = m_core.lines();
+    DBGrid1->setRowCount(int(lines.size()));
     const QLocale locale;
-    for (int i = 0; i < rows.size(); ++i) {
-        const QSqlRecord &r = rows.at(i);
-        const Line line{r.value(3).toInt(), r.value(1).toDouble(), r.value(2).toDouble()};
-        m_lines.append(line);
-        DBGrid1->setItem(i, 0, new QTableWidgetItem(r.value(0).toString()));
+    for (int i = 0; i < lines.size(); ++i) {
+        const ordering::Line &line = lines.at(i);
+        DBGrid1->setItem(i, 0, new QTableWidgetItem(line.denu));
         DBGrid1->setItem(i, 1, new QTableWidgetItem(locale.toString(line.pret, 'f', 2)));
         DBGrid1->setItem(i, 2, new QTableWidgetItem(locale.toString(line.cant)));
     }
@@ -634,59 +592,33 @@ void Torder::reloadLines()
 
 void Torder::showDayAmounts()
 {
-    double total = 0;
-    for (const Line &line : std::as_const(m_lines))
-        total += line.cant * line.pret;
-    if (!m_lines.isEmpty()) {
-        DBGrid1->selectRow(int(m_lines.size()) - 1);
+    // The login context is the run's one state: what it holds now is what is shown.
+    m_core.setHolder(holderNow(), m_ctx.siteCode);
+    if (!m_core.lines().isEmpty()) {
+        DBGrid1->selectRow(int(m_core.lines().size()) - 1);
         DBGrid1->scrollToBottom();
     }
-    Label9->setText(order::formatAmount(total));
-    const double subsidy = order::daySubsidy(total, m_ctx.siteCode);
-    Label17->setText(order::formatAmount(subsidy));
-    Label18->setText(order::formatAmount(total - subsidy));
+    const ordering::Amounts amounts = m_core.dayAmounts();
+    Label9->setText(order::formatAmount(amounts.total));
+    Label17->setText(order::formatAmount(amounts.subsidy));
+    Label18->setText(order::formatAmount(amounts.toPay));
 }
 
 void Torder::zitotzi()
 {
     showDayAmounts();
-
-    const QString day = Label6->text();
-    bool monthOk = false;
-    bool yearOk = false;
-    const int month = day.mid(3, 2).toInt(&monthOk);
-    const int year = day.mid(6, 4).toInt(&yearOk);
-    if (!monthOk || !yearOk)
-        throw AppError(QStringLiteral("'%1' is not a valid date").arg(day));
-    const Rows days = m_db->select(sql::q10, {{"rr", m_ctx.holderId}, {"mm", month}, {"yy", year}});
-    QList<double> totals;
-    totals.reserve(days.size());
-    for (const QSqlRecord &r : days)
-        totals.append(r.value(QStringLiteral("vzi")).toDouble());
-    Label22->setText(order::formatAmount(order::monthToPay(totals, m_ctx.siteCode)));
+    Label22->setText(order::formatAmount(m_core.readMonth()));
     restartTimer();
 }
 
 void Torder::addDish(int g, int index)
 {
-    if (g < 1 || g > 11 || index < 0 || index >= m_dishes[g].size())
+    if (g < 1 || g > 11 || index < 0 || index >= grids[g]->tiles().size())
         return;
-    const Dish dish = m_dishes[g].at(index);
-    const QDate day = order::parseDateText(Label6->text());
-    // The lines known before the change tell a new line apart, should the answer not arrive.
     if (m_refreshTimer->isActive())
         retryRefresh();
-    QSet<int> known;
-    for (const Line &line : std::as_const(m_lines))
-        known.insert(line.rowId);
-    const auto added = [&] {
-        return std::any_of(m_lines.cbegin(), m_lines.cend(), [&](const Line &l) { return !known.contains(l.rowId); });
-    };
-    int quantity = 1;
-    bool shown = false;
-    int stored = -1;
-    const QDate closedKnown = knownClosedDay();
-    if (m_ctx.quantityChoice == QLatin1String("D") && kGrids[g].asksQuantity) {
+    m_core.setHolder(holderNow(), m_ctx.siteCode);
+    if (m_core.asksQuantity(g)) {
         m_ctx.lineRemark.clear();
         m_ctx.lineQuantity = QStringLiteral("1");
         m_inQuantityDialog = true;
@@ -695,101 +627,49 @@ void Torder::addDish(int g, int index)
         m_inQuantityDialog = false;
         if (m_visitOver)
             return; // the visit ended while the dialog was open: nothing is added
-        const std::optional<int> typed = order::parseQuantity(m_ctx.lineQuantity);
-        if (!typed) {
-            m_platform.dialogs->warning(this, kBadQuantity);
-            return;
-        }
-        quantity = *typed;
-        shown = saveChange([&] {
-            stored = m_db->exec(sql::insertWithQuantity, {{"data", day},
-                                                          {"ridadr", m_ctx.holderId},
-                                                          {"codart", dish.codart},
-                                                          {"denu", dish.denu},
-                                                          {"gest", 2},
-                                                          {"pret", dish.pret},
-                                                          {"cant", quantity},
-                                                          {"remark", m_ctx.lineRemark},
-                                                          {"known", closedKnown}});
-        }, added);
-    } else {
-        shown = saveChange([&] {
-            stored = m_db->exec(sql::insertPlain, {{"data", day},
-                                                   {"ridadr", m_ctx.holderId},
-                                                   {"codart", dish.codart},
-                                                   {"denu", dish.denu},
-                                                   {"gest", 2},
-                                                   {"pret", dish.pret},
-                                                   {"known", closedKnown}});
-        }, added);
     }
-    if (shown)
-        return;
-    if (stored == 0) {
-        refuseClosedDay(kClosedAdd, lastClosedDayNow());
-        return;
-    }
-    const Line line{int(m_db->lastInsertId()), dish.pret, double(quantity)};
-    refreshAfterChange([&] {
-        m_lines.append(line);
-        const int row = DBGrid1->rowCount();
-        DBGrid1->setRowCount(row + 1);
-        const QLocale locale;
-        DBGrid1->setItem(row, 0, new QTableWidgetItem(dish.denu));
-        DBGrid1->setItem(row, 1, new QTableWidgetItem(locale.toString(line.pret, 'f', 2)));
-        DBGrid1->setItem(row, 2, new QTableWidgetItem(locale.toString(line.cant)));
-        DBGrid1->setRowHeight(row, kLineRowHeight);
-    });
+    showChange(m_core.addDish(g, index, m_ctx.lineQuantity, m_ctx.lineRemark));
 }
 
-bool Torder::saveChange(const std::function<void()> &change, const std::function<bool()> &saved)
+void Torder::showChange(const ordering::ChangeResult &result)
 {
-    try {
-        change();
-        return false;
-    } catch (const ChangeUncertain &e) {
-        // The broken connection's work is ended on the server before the lines are read again, so
-        // what they show is final: saved, or not saved and the holder taps again.
-        try {
-            reloadLines();
-        } catch (const AppError &) {
-            showDayAmounts();
-            m_refreshTimer->start();
-            throw AppError(kSaveUnknown + HolderDialogs::detailMark() + e.detail());
-        }
-        const bool isSaved = saved();
-        try {
-            zitotzi();
-        } catch (const AppError &) {
-            showDayAmounts();
-            m_refreshTimer->start();
-        }
-        if (!isSaved)
-            throw AppError(HolderDialogs::notSaved(e.detail()));
+    using Status = ordering::ChangeResult::Status;
+    switch (result.status) {
+    case Status::Nothing:
+        return;
+    case Status::BadQuantity:
+        m_platform.dialogs->warning(this, result.message);
+        return;
+    case Status::Refused:
         restartTimer();
-        return true;
-    } catch (const AppError &e) {
-        throw AppError(HolderDialogs::notSaved(e.text()));
-    }
-}
-
-void Torder::refreshAfterChange(const std::function<void()> &showKnown)
-{
-    try {
-        reloadLines();
-        zitotzi();
-        m_refreshTimer->stop();
-    } catch (const AppError &e) {
-        // Saved: never shown as a failed order, or the holder would tap again and order twice.
-        showKnown();
+        showDayStates();
+        m_platform.dialogs->warning(this, result.message);
+        return;
+    case Status::Unknown:
         showDayAmounts();
         m_refreshTimer->start();
-        m_platform.dialogs->information(
-            this, QStringLiteral("Comanda a fost salvata. Lista si sumele se actualizeaza imediat ce serverul "
-                                 "raspunde din nou.\nThe order was saved. The list and the amounts are brought up "
-                                 "to date as soon as the server answers again.")
-                      + HolderDialogs::detailMark() + e.text());
+        throw AppError(result.message);
+    case Status::Saved:
+    case Status::NotSaved:
+        break;
     }
+    const bool saved = result.status == Status::Saved;
+    if (saved || result.linesRead) {
+        showLines();
+        showDayAmounts();
+        if (result.monthRead)
+            Label22->setText(order::formatAmount(m_core.monthToPay()));
+        if (saved || result.monthRead)
+            restartTimer();
+        if (result.refreshPending)
+            m_refreshTimer->start();
+        else if (saved)
+            m_refreshTimer->stop();
+    }
+    if (!saved)
+        throw AppError(result.message);
+    if (!result.message.isEmpty())
+        m_platform.dialogs->information(this, result.message);
 }
 
 void Torder::retryRefresh()
@@ -798,66 +678,21 @@ void Torder::retryRefresh()
         m_refreshTimer->stop();
         return;
     }
-    try {
-        reloadLines();
-        zitotzi();
-        m_refreshTimer->stop();
-    } catch (const AppError &) {
-        // Still no server: tried again on the next tick.
-    }
+    if (!m_core.refresh())
+        return; // still no server: tried again on the next tick
+    showLines();
+    showDayAmounts();
+    Label22->setText(order::formatAmount(m_core.monthToPay()));
+    restartTimer();
+    m_refreshTimer->stop();
 }
 
 void Torder::Button7Click()
 {
     const int row = DBGrid1->currentRow();
-    const int rid = row >= 0 && row < m_lines.size() ? m_lines.at(row).rowId : 0;
-    const auto gone = [&] {
-        return std::none_of(m_lines.cbegin(), m_lines.cend(), [&](const Line &l) { return l.rowId == rid; });
-    };
-    int changed = -1;
-    if (saveChange([&] { changed = m_db->exec(sql::deleteLine, {{"rid", rid}, {"known", knownClosedDay()}}); }, gone))
-        return;
-    if (changed == 0 && rid != 0) {
-        // Nothing changed: the line's day was closed meanwhile, or the line was already gone.
-        const QDate closed = lastClosedDayNow();
-        if (closed.isValid() && closed > knownClosedDay() && m_selectedDay <= closed) {
-            refuseClosedDay(kClosedDelete, closed);
-            return;
-        }
-    }
-    refreshAfterChange([&] {
-        if (row >= 0 && row < m_lines.size()) {
-            m_lines.removeAt(row);
-            DBGrid1->removeRow(row);
-        }
-    });
-}
-
-QDate Torder::knownClosedDay() const
-{
-    if (m_lockLifted)
-        return QDate(9999, 12, 31);
-    return m_lastClosedDay.isValid() ? m_lastClosedDay : QDate(1000, 1, 1);
-}
-
-QDate Torder::lastClosedDayNow()
-{
-    const Rows para = m_db->select(sql::MyQuery8);
-    return para.isEmpty() ? QDate() : para.first().value(QStringLiteral("datalastanulare")).toDate();
-}
-
-void Torder::refuseClosedDay(const QString &text, const QDate &closed)
-{
-    restartTimer();
-    // The days closed since the opening look and act as the lock shows closed days.
-    for (int slot = 1; slot <= 7; ++slot) {
-        const QDate day = order::parseDateText(dateLabels[slot - 1]->text());
-        if (closed.isValid() && day.isValid() && day > knownClosedDay() && day <= closed) {
-            style::setInk(dateLabels[slot - 1], kGreyText);
-            dayButtons[slot - 1]->setEnabled(false);
-        }
-    }
-    m_platform.dialogs->warning(this, text);
+    const QList<ordering::Line> &lines = m_core.lines();
+    const int rid = row >= 0 && row < lines.size() ? lines.at(row).rowId : 0;
+    showChange(m_core.deleteLine(rid));
 }
 
 void Torder::releaseQueries()
@@ -865,9 +700,8 @@ void Torder::releaseQueries()
     m_refreshTimer->stop();
     closetabele1();
     closetabele2();
-    m_lines.clear();
+    m_core.end();
     DBGrid1->setRowCount(0);
-    m_offerRead.clear();
     // The next holder must not see this one's amounts, not even when their opening fails.
     for (QLabel *amount : {Label9, Label17, Label18, Label22})
         amount->setText(order::formatAmount(0));

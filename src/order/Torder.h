@@ -6,6 +6,7 @@
 #include "context/Settings.h"
 #include "data/OrderConnection.h"
 #include "order/OrderRules.h"
+#include "ordering/OrderingSession.h"
 #include "ui/WorkForm.h"
 
 #include <QHash>
@@ -72,10 +73,12 @@ public:
     void Button10Click();
 
     // The order form's state.
-    QDate weekStart() const { return m_weekStart; }
-    QDate selectedDay() const { return m_selectedDay; }
-    int selectedWeekday() const { return m_selectedWeekday; }
-    QString offerLanguage() const { return m_offerLanguage; }
+    QDate weekStart() const { return m_core.weekStart(); }
+    QDate selectedDay() const { return m_core.selectedDay(); }
+    int selectedWeekday() const { return m_core.firstOpenWeekday(); }
+    QString offerLanguage() const { return m_core.language(); }
+    // The ordering this form shows.
+    ordering::Session &core() { return m_core; }
 
     // Top bar.
     QFrame *GroupBox1 = nullptr;
@@ -123,17 +126,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    struct Dish {
-        QString codart;
-        QString denu;
-        double pret = 0;
-    };
-    struct Line {
-        int rowId = 0;
-        double pret = 0;
-        double cant = 0;
-    };
-
     void buildLayout();
     void buildTopBar();
     void buildMenus();
@@ -144,23 +136,13 @@ private:
     void loadGrid(int grid);
     void closeGrids(int first, int last);
     void reloadLines();
-    // Runs a change of the holder's lines. When the connection broke after the change left, the
-    // lines read back decide: SAVED finds the change in them. Returns true when the lines were read
-    // that way (and it was saved); throws an error that tells the holder whether to tap again.
-    bool saveChange(const std::function<void()> &change, const std::function<bool()> &saved);
-    // Reads the lines back after a saved change; when that fails, SHOWKNOWN shows the change as
-    // it is known and the lines are read again as soon as the server answers.
-    void refreshAfterChange(const std::function<void()> &showKnown);
-    void retryRefresh();
+    void showLines();
     void showDayAmounts();
-    // The last closed day bound to a change: the one the form read at opening (nothing closed:
-    // the earliest date), or none at all once the administrator's navigation lifted the lock.
-    QDate knownClosedDay() const;
-    // The last closed day as the day parameters hold it now.
-    QDate lastClosedDayNow();
-    // A change refused because its day was closed since the opening (up to CLOSED now): the holder
-    // is told, and the days closed meanwhile are shown closed.
-    void refuseClosedDay(const QString &text, const QDate &closed);
+    void showDayStates();
+    ordering::Holder holderNow() const;
+    // Shows what became of a change; throws the error the holder is to see.
+    void showChange(const ordering::ChangeResult &result);
+    void retryRefresh();
     void highlightSlot(int slot);
     void releaseQueries();
 
@@ -169,24 +151,12 @@ private:
     HolderDialogs m_holderDialogs;
     QTimer *m_refreshTimer = nullptr;
     std::unique_ptr<OrderConnection> m_db;
+    ordering::Session m_core;
     QuantityDialogHooks m_quantityDialog;
     std::function<void()> m_showStatement;
     std::function<void()> m_closeStatement;
     QButtonGroup *m_menuKind = nullptr;
 
-    QDate m_weekStart;
-    QDate m_lastClosedDay;
-    bool m_lockLifted = false;
-    QDate m_selectedDay;
-    int m_selectedWeekday = 1;
-    QString m_offerLanguage = QStringLiteral("RO");
-
-    // Rows behind each grid, as its query returned them.
-    std::array<QList<Dish>, 12> m_dishes;
-    // Offer rows already read in this visit, by statement, day and language: the offer does not
-    // change while a holder orders, and every change of day or menu would read it again.
-    QHash<QString, Rows> m_offerRead;
-    QList<Line> m_lines;
     bool m_inQuantityDialog = false;
     bool m_inStatement = false;
     bool m_visitOver = false;

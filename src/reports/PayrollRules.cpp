@@ -1,24 +1,16 @@
 #include "reports/PayrollRules.h"
 
+#include "context/Site.h"
 #include "reports/engine/ValueText.h"
 
 #include <cmath>
 
 namespace payroll {
 
-namespace {
-
-bool firstSite(const QString &siteCode)
-{
-    return siteCode == QLatin1String("vesta1");
-}
-
-} // namespace
-
 DayConstants constantsFor(const QString &siteCode)
 {
     DayConstants c;
-    c.cap = firstSite(siteCode) ? 14.50 : 16.00;
+    c.cap = site::rule(siteCode).subsidyCap;
     c.budget = c.cap + c.share;
     return c;
 }
@@ -53,9 +45,7 @@ DayAmounts day(double total, const DayConstants &constants, bool subsidised)
 
 QString mailSubject(const QString &siteCode, const QDate &from, const QDate &to)
 {
-    const QString prefix = firstSite(siteCode) ? QStringLiteral("Situatie cantina VESTA 1= Brenivo ")
-                                               : QStringLiteral("Situatie cantina  VESTA 2= Talmo ");
-    return prefix + valuetext::date(from) + QStringLiteral(" - ") + valuetext::date(to);
+    return site::rule(siteCode).payrollSubject + valuetext::date(from) + QStringLiteral(" - ") + valuetext::date(to);
 }
 
 } // namespace payroll

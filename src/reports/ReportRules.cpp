@@ -1,17 +1,9 @@
 #include "reports/ReportRules.h"
 
+#include "context/Site.h"
 #include "reports/engine/ValueText.h"
 
 namespace reportrules {
-
-namespace {
-
-bool firstSite(const QString &siteCode)
-{
-    return siteCode == QLatin1String("vesta1");
-}
-
-} // namespace
 
 QDate nextWorkingDay(const QDate &today)
 {
@@ -25,16 +17,12 @@ QDate nextWorkingDay(const QDate &today)
 
 QString listsSubject(const QString &siteCode, const QString &siteLabel, const QDate &day)
 {
-    const QString prefix =
-        firstSite(siteCode) ? QStringLiteral("Comenzi VESTA 1= Brenivo ") : QStringLiteral("Comenzi VESTA 2= Talmo ");
-    return prefix + siteLabel + QStringLiteral(" ATENTIE ") + valuetext::date(day);
+    return site::rule(siteCode).listsSubject + siteLabel + QStringLiteral(" ATENTIE ") + valuetext::date(day);
 }
 
 QString serviceSubject(const QString &siteCode, const QDate &tomorrow)
 {
-    const QString prefix = firstSite(siteCode) ? QStringLiteral("Comenzi VESTA 1 BRENIVO : ATENTIE ")
-                                               : QStringLiteral("Comenzi VESTA 2 TALMO     : ATENTIE ");
-    return prefix + valuetext::date(tomorrow);
+    return site::rule(siteCode).serviceSubject + valuetext::date(tomorrow);
 }
 
 } // namespace reportrules

@@ -1,5 +1,7 @@
 #include "reports/engine/ValueText.h"
 
+#include "context/DateText.h"
+
 #include <QDateTime>
 #include <QLocale>
 
@@ -9,7 +11,7 @@ namespace valuetext {
 
 QString date(const QDate &day)
 {
-    return day.isValid() ? day.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    return datetext::format(day);
 }
 
 QString number(double value)

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Texts for card holders about what happened to their tap, in Romanian and English, with the
+// server's own text as a detail for the operator. Shared by the connection and the screens.
+namespace wording {
+
+// Marks a text already written for holders; what follows it is the detail.
+QString detailMark();
+// A change the server refused or never received: nothing was saved.
+QString notSaved(const QString &detail);
+
+} // namespace wording
