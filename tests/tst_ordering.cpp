@@ -301,22 +301,49 @@ void tst_ordering::aBrokenConnectionIsSettledOnce()
     CoreRig rig(QStringLiteral("ordering_fault"), proxy.port());
     rig.core.begin(rig.holder, QStringLiteral("vesta1"));
     const int dish = rig.index(2, QStringLiteral("Schnitzel"));
-    if (deleting)
-        QCOMPARE(int(rig.core.addDish(2, dish, QStringLiteral("1")).status), int(Status::Saved));
-    const int before = rig.live();
-
-    proxy.armOn(FaultProxy::Fault(fault), deleting ? QByteArray("UPDATE pozorder") : QByteArray("INSERT INTO pozorder"));
-    const ChangeResult r = deleting ? rig.core.deleteLine(rig.core.lines().first().rowId)
-                                    : rig.core.addDish(2, dish, QStringLiteral("1"));
-    QVERIFY(proxy.fired());
-    const int after = rig.live();
-    // Saved exactly when the table says so, never twice; the lines the core holds agree.
-    QCOMPARE(after, r.status == Status::Saved ? before + (deleting ? -1 : 1) : before);
-    QVERIFY2(r.status == Status::Saved || r.status == Status::NotSaved, qPrintable(r.message));
-    if (r.status == Status::NotSaved)
-        QVERIFY(r.message.startsWith(QLatin1String("Comanda NU a fost salvata.")));
-    if (r.linesRead || r.status == Status::Saved)
-        QCOMPARE(int(rig.core.lines().size()), after);
+    const auto ready = [&] {
+        if (deleting && rig.core.lines().isEmpty())
+            rig.core.addDish(2, dish, QStringLiteral("1"));
+    };
+    const auto change = [&] {
+        return deleting ? rig.core.deleteLine(rig.core.lines().first().rowId)
+                        : rig.core.addDish(2, dish, QStringLiteral("1"));
+    };
+    // Every command of a change in turn meets the fault.
+    ready();
+    change();
+    ready();
+    proxy.count();
+    change();
+    const int commands = proxy.commands();
+    QVERIFY2(commands >= 3, qPrintable(QString::number(commands)));
+    for (int at = 0; at < commands; ++at) {
+        const QString where = QStringLiteral("command %1 of %2").arg(at).arg(commands);
+        ready();
+        const int before = rig.live();
+        proxy.arm(FaultProxy::Fault(fault), at);
+        const ChangeResult r = change();
+        QVERIFY2(proxy.fired(), qPrintable(where));
+        const int after = rig.live();
+        // Saved exactly when the table says so, never twice; when unknown, the lines read later tell.
+        switch (r.status) {
+        case Status::Saved:
+            QVERIFY2(after == before + (deleting ? -1 : 1), qPrintable(where));
+            break;
+        case Status::NotSaved:
+            QVERIFY2(after == before, qPrintable(where));
+            QVERIFY2(r.message.startsWith(QLatin1String("Comanda NU a fost salvata.")), qPrintable(where));
+            break;
+        case Status::Unknown:
+            QVERIFY2(r.refreshPending, qPrintable(where));
+            break;
+        default:
+            QFAIL(qPrintable(where + QStringLiteral(": ") + r.message));
+        }
+        if (r.refreshPending)
+            QVERIFY2(rig.core.refresh(), qPrintable(where));
+        QVERIFY2(rig.core.lines().size() == after, qPrintable(where));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ordering)
