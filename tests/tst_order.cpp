@@ -365,12 +365,10 @@ void tst_order::quantityDialog()
 
 void tst_order::badQuantitiesAddNothing_data()
 {
+    // The quantity rule's table is the ordering core's; here the dialog's path to it.
     QTest::addColumn<QString>("typed");
     QTest::newRow("empty") << "";
-    QTest::newRow("zero") << "0";
-    QTest::newRow("negative") << "-2";
     QTest::newRow("not a number") << "doua";
-    QTest::newRow("fraction") << "1.5";
 }
 
 void tst_order::badQuantitiesAddNothing()

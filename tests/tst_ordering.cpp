@@ -230,6 +230,8 @@ void tst_ordering::quantitiesAndRemarks_data()
     QTest::newRow("spaces around") << 2 << " 2 " << "2021-05-13|M1|2.000|fara sare|N";
     QTest::newRow("empty") << 2 << "" << "";
     QTest::newRow("zero") << 2 << "0" << "";
+    QTest::newRow("negative") << 2 << "-2" << "";
+    QTest::newRow("not a number") << 2 << "doua" << "";
     QTest::newRow("fraction") << 2 << "1.5" << "";
     QTest::newRow("beyond the column") << 2 << "10000000" << "";
     QTest::newRow("a group that asks for none") << 9 << "abc" << "2021-05-13|P1|1.000||N";
