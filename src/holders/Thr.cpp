@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -244,10 +243,9 @@ void Thr::reload(qint32 prefer)
     int current = m_list->rowOf(keep);
     if (current < 0 && m_list->rowCount() > 0)
         current = 0;
+    // The current cell is the name: making it visible brings the list back to the names' first letters.
     if (current >= 0)
         DBGrid1->setCurrentIndex(m_list->index(current, 0));
-    // Names are read from their first letter: a new list starts at the left edge.
-    DBGrid1->horizontalScrollBar()->setValue(0);
 }
 
 void Thr::loadCompanies()
