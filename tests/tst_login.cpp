@@ -490,6 +490,10 @@ void tst_login::noticeGoesAwayByItself()
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QTest::keyClicks(edit, QStringLiteral("ana"));
     QCOMPARE(edit->text(), QStringLiteral("ana"));
+    // Refused again: one notice, the newest.
+    dialogs.notice(edit, QStringLiteral("Wrong user or password"), 300);
+    QCOMPARE(window.findChildren<QLabel *>(QStringLiteral("notice")).size(), 1);
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("notice"))->text(), QStringLiteral("Wrong user or password"));
     QTRY_VERIFY_WITH_TIMEOUT(!window.findChild<QLabel *>(QStringLiteral("notice")), 10000);
     QVERIFY(shownFor.elapsed() >= 250);
 }

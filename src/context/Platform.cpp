@@ -46,6 +46,8 @@ void Dialogs::notice(QWidget *parent, const QString &text, int ms)
     QWidget *window = parent ? parent->window() : QApplication::activeWindow();
     if (!window)
         return;
+    // A second refusal replaces the first notice rather than piling up over it.
+    delete window->findChild<QLabel *>(QStringLiteral("notice"), Qt::FindDirectChildrenOnly);
     auto *label = new QLabel(text, window);
     label->setObjectName(QStringLiteral("notice"));
     label->setAlignment(Qt::AlignCenter);
