@@ -345,6 +345,8 @@ void tst_connection::upgradeScriptMakesCodesExact()
     // A database made with the earlier schema: padded comparisons.
     db.exec(QStringLiteral("ALTER TABLE cards MODIFY codcard VARCHAR(64) COLLATE utf8mb4_bin NULL, "
                            "MODIFY spass VARCHAR(64) COLLATE utf8mb4_bin NULL"));
+    // ... and label tables without the line's remark.
+    db.exec(QStringLiteral("ALTER TABLE zz2re4 DROP COLUMN remark, MODIFY denu VARCHAR(200) NOT NULL DEFAULT ''"));
     db.addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("pw"), QString(),
                  QStringLiteral("codcard"), QStringLiteral("'C1'"));
     const QString padded = QStringLiteral("SELECT COUNT(*) FROM cards WHERE codcard='C1 ' OR spass='pw '");
@@ -357,6 +359,7 @@ void tst_connection::upgradeScriptMakesCodesExact()
     }
     QCOMPARE(db.value(padded).toInt(), 0);
     QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM cards WHERE codcard='C1' AND spass='pw'")).toInt(), 1);
+    db.exec(QStringLiteral("INSERT INTO zz2re4 (denu,remark) VALUES (CONCAT('2 x ',REPEAT('a',200)),'fara sare')"));
 }
 
 void tst_connection::settlingEndsOnlyTheBrokenConnection_data()

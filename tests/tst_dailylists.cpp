@@ -68,6 +68,7 @@ private slots:
     void totalsPerCompany();
     void oneNamePerDishTheHoldersNumberAndTheLocalesNumbers();
     void whoOrderedWhat();
+    void remarksUnderTheirLines();
     void dayWithoutOrdersShowsAndWritesNothing();
     void longListRunsOverPages();
     void mailOfTheThreeLists_data();
@@ -186,6 +187,49 @@ void tst_dailylists::whoOrderedWhat()
     QCOMPARE(pdftools::info(rig.file(QStringLiteral("cinece.pdf")), QStringLiteral("Page size")).left(17),
              QStringLiteral("595 x 842 pts (A4"));
     QVERIFY(rig.mail.sent.isEmpty()); // "2email" not ticked
+}
+
+// What the kitchen must heed stands under the dish it is for: the remarks of the holder's lines of
+// that dish, in order of entry; a dish without remarks takes no more room than before.
+void tst_dailylists::remarksUnderTheirLines()
+{
+    TestDb db(QStringLiteral("lists_remarks"));
+    db.exec(QStringLiteral("INSERT INTO cards (row_id,nume,marka,limba) VALUES (1,'Albu Ana','101',''),"
+                           "(2,'Smith John','205','EN')"));
+    db.exec(QStringLiteral("INSERT INTO pozoferta (data,grupa,codart,denu,denu2,pret) VALUES "
+                           "('2026-12-02','F1','SUP2','Supa de pui','Chicken soup',10),"
+                           "('2026-12-02','F2','MAIN2','Tocanita','Stew',15)"));
+    db.exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,codart,denu,pret,cant,remark) VALUES "
+                           "('2026-12-02',1,'SUP2','Supa de pui',10,1,'fara smantana'),"
+                           "('2026-12-02',1,'SUP2','Supa de pui',10,1,'cu ardei'),"
+                           "('2026-12-02',1,'MAIN2','Tocanita',15,1,''),"
+                           "('2026-12-02',2,'SUP2','Chicken soup',10,2,'fara sare'),"
+                           "('2026-12-02',2,'MAIN2','Stew',15,0.5,'')"));
+    ListsRig rig(db);
+    rig.pick(kDay);
+    rig.form->Button2Click();
+    const QString pdf = rig.file(QStringLiteral("cinece.pdf"));
+    QCOMPARE(lines(pdf).mid(2, 8),
+             (QStringList{QStringLiteral("101 Albu Ana"), QStringLiteral("Supa de pui 10 2 20"),
+                          QStringLiteral("fara smantana; cu ardei"), QStringLiteral("Tocanita 15 1 15"),
+                          QStringLiteral("205 Smith John"), QStringLiteral("Supa de pui 10 2 20"),
+                          QStringLiteral("fara sare"), QStringLiteral("Tocanita 15 0.5 7.5")}));
+    // Positions (mm from the page's top): a remark lies under its dish, indented, above the next
+    // line; after a dish without remarks the next holder's name follows as it always did.
+    const qreal mm = 72 / 25.4;
+    const auto top = [&](const QString &word, int nth = 0) {
+        for (const pdftools::Word &w : pdftools::words(pdf)) {
+            if (w.text == word && nth-- == 0)
+                return QPointF(w.box.left() / mm, w.box.top() / mm);
+        }
+        return QPointF(-1, -1);
+    };
+    const QPointF soup = top(QStringLiteral("Supa")), remark = top(QStringLiteral("smantana;"));
+    const QPointF stew = top(QStringLiteral("Tocanita")), smith = top(QStringLiteral("Smith"));
+    QVERIFY2(remark.y() > soup.y() + 4 && remark.y() < stew.y() - 2, qPrintable(QStringLiteral("%1 %2 %3")
+                 .arg(soup.y()).arg(remark.y()).arg(stew.y())));
+    QVERIFY(top(QStringLiteral("fara")).x() > soup.x());
+    QVERIFY2(qAbs(smith.y() - stew.y() - 9.5) < 1, qPrintable(QString::number(smith.y() - stew.y())));
 }
 
 void tst_dailylists::dayWithoutOrdersShowsAndWritesNothing()

@@ -1,3 +1,4 @@
+#include "card/Tzicard.h"
 #include "context/AppError.h"
 #include "data/HolderLookup.h"
 #include "holders/HolderListModel.h"
@@ -6,6 +7,9 @@
 #include "support/TestDb.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTableView>
@@ -65,6 +69,9 @@ private slots:
     void addHolder_data();
     void addHolder();
     void changeHolder();
+    void panelSetsWhatTheKioskReads_data();
+    void panelSetsWhatTheKioskReads();
+    void listShowsWholeNamesAndAddresses();
     void blockHolder();
     void blockingStopsEveryCardAndLogin();
     void blockAlwaysFitsOrSaysSo();
@@ -151,18 +158,20 @@ void tst_holders::addHolder_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("new code") << "NEW1" << false;
-    QTest::newRow("code in cod2 of an active holder") << "C1" << true;
-    QTest::newRow("code in codcard of an active holder") << "K1" << true;
-    QTest::newRow("code only a deleted holder carries") << "CDEL" << true;
-    QTest::newRow("codes are exact") << "c1" << false;
-    QTest::newRow("empty code while others have none") << "" << false;
+    QTest::addColumn<QString>("owner"); // named in the refusal
+    QTest::newRow("new code") << "NEW1" << false << "";
+    QTest::newRow("code in cod2 of an active holder") << "C1" << true << "Pop Ana";
+    QTest::newRow("code in codcard of an active holder") << "K1" << true << "Pop Ana";
+    QTest::newRow("code only a deleted holder carries") << "CDEL" << true << "Old One (sters)";
+    QTest::newRow("codes are exact") << "c1" << false << "";
+    QTest::newRow("empty code while others have none") << "" << false << "";
 }
 
 void tst_holders::addHolder()
 {
     QFETCH(QString, code);
     QFETCH(bool, refused);
+    QFETCH(QString, owner);
     TestDb db(QStringLiteral("hr_add"));
     db.addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("1"), QStringLiteral("C1"),
                  QStringLiteral("codcard"), QStringLiteral("'K1'"));
@@ -174,12 +183,13 @@ void tst_holders::addHolder()
     rig.form->Button1Click();
     QCOMPARE(rig.form->editMode(), QStringLiteral("A"));
     QVERIFY(rig.form->GroupBox1->isVisible());
+    QCOMPARE(rig.form->Button5->text(), QStringLiteral("Adauga"));
     rig.fill(QStringLiteral("Nou Venit"), code, QStringLiteral("nou"), QStringLiteral("pw"));
     rig.form->Button5Click();
 
     const int added = db.value(QStringLiteral("SELECT COUNT(*) FROM cards WHERE nume='Nou Venit'")).toInt();
     if (refused) {
-        QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")), QStringList{QStringLiteral("EXISTA Cod Card !!! ")});
+        QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")), QStringList{QStringLiteral("EXISTA Cod Card !!! Il are: ") + owner});
         QCOMPARE(added, 0);
         QVERIFY(rig.form->GroupBox1->isVisible());
         QCOMPARE(rig.form->Edit2->text(), QStringLiteral("Nou Venit"));
@@ -213,6 +223,7 @@ void tst_holders::changeHolder()
     rig.form->Button2Click();
     QCOMPARE(rig.form->editMode(), QStringLiteral("M"));
     QCOMPARE(rig.form->editRowId(), id);
+    QCOMPARE(rig.form->Button5->text(), QStringLiteral("Modifica"));
     const QStringList fields{rig.form->Edit2->text(), rig.form->Edit3->text(), rig.form->Edit4->text(),
                              rig.form->Edit5->text(), rig.form->Edit6->text(), rig.form->Edit7->text()};
     QCOMPARE(fields, (QStringList{QStringLiteral("Ion Dan"), QStringLiteral("C2"), QStringLiteral("M2"),
@@ -226,7 +237,7 @@ void tst_holders::changeHolder()
     rig.form->Edit6->setText(QStringLiteral("ana"));
     rig.form->Button5Click();
     QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")),
-             (QStringList{QStringLiteral("EXISTA Cod Card !!! "),
+             (QStringList{QStringLiteral("EXISTA Cod Card !!! Il are: Pop Ana"),
                           QStringLiteral("EXISTA User !!! Alt card activ are acest user.")}));
     QCOMPARE(db.value(QStringLiteral("SELECT nume FROM cards WHERE row_id=%1").arg(id)).toString(), QStringLiteral("Ion Dan"));
     QVERIFY(rig.form->GroupBox1->isVisible());
@@ -251,6 +262,104 @@ void tst_holders::changeHolder()
     rig.form->Button1Click();
     QCOMPARE(rig.form->Edit2->text(), QStringLiteral("Not Saved"));
     QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM cards WHERE nume='Not Saved'")).toInt(), 0);
+}
+
+void tst_holders::panelSetsWhatTheKioskReads_data()
+{
+    QTest::addColumn<QString>("before"); // limba,subventie,cardmcant of the holder changed; empty: added
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("subsidy");
+    QTest::addColumn<bool>("quantity");
+    QTest::addColumn<QString>("stored");  // limba|subventie|cardmcant
+    QTest::addColumn<QString>("context"); // holderLanguage|subsidyFlag|quantityChoice at the card reader
+    QTest::newRow("added, Romanian") << "" << false << true << false << "RO|da|N" << "RO|D|N";
+    QTest::newRow("added, English") << "" << true << false << true << "EN|nu|D" << "EN|N|D";
+    // A change keeps a stored text whose meaning the operator left as it was.
+    QTest::newRow("changed, meanings kept") << "'','Nu',''" << false << true << false << "|Nu|" << "|D|";
+    QTest::newRow("changed to English") << "'','',''" << true << false << true << "EN|nu|D" << "EN|N|D";
+    QTest::newRow("changed to Romanian") << "'EN','NU','D'" << false << true << false << "RO|da|N" << "RO|D|N";
+}
+
+// The company, language, subsidy and quantity choice set in the panel are what a card read hands on.
+void tst_holders::panelSetsWhatTheKioskReads()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, english);
+    QFETCH(bool, subsidy);
+    QFETCH(bool, quantity);
+    QFETCH(QString, stored);
+    QFETCH(QString, context);
+    TestDb db(QStringLiteral("hr_fields"));
+    db.addHolder(QStringLiteral("Pop Ana"), QStringLiteral("ana"), QStringLiteral("1"), QStringLiteral("C1"),
+                 QStringLiteral("firma"), QStringLiteral("'Delmar'"));
+    if (!before.isEmpty())
+        db.addHolder(QStringLiteral("Nou Venit"), QStringLiteral("nou"), QStringLiteral("pw"), QStringLiteral("NEW1"),
+                     QStringLiteral("limba,subventie,cardmcant"), before);
+    HrRig rig(db.programSettings());
+    if (before.isEmpty()) {
+        rig.form->Button1Click();
+        rig.fill(QStringLiteral("Nou Venit"), QStringLiteral("NEW1"), QStringLiteral("nou"), QStringLiteral("pw"));
+    } else {
+        rig.select(QStringLiteral("Nou Venit"));
+        rig.form->Button2Click();
+    }
+    // The companies already recorded are offered.
+    QCOMPARE(rig.form->ComboBox1->findText(QStringLiteral("Delmar")), 0);
+    rig.form->ComboBox1->setEditText(QStringLiteral("Vesta "));
+    rig.form->ComboBox2->setCurrentIndex(rig.form->ComboBox2->findText(english ? QStringLiteral("English")
+                                                                               : QStringLiteral("Romana")));
+    rig.form->CheckBox2->setChecked(subsidy);
+    rig.form->CheckBox3->setChecked(quantity);
+    rig.form->Button5Click();
+    QVERIFY(rig.dialogs.shown.isEmpty());
+    QCOMPARE(db.value(QStringLiteral("SELECT CONCAT_WS('|',firma,limba,subventie,cardmcant) FROM cards "
+                                     "WHERE nume='Nou Venit'")).toString(),
+             QStringLiteral("Vesta|") + stored);
+    QVERIFY(rig.form->ComboBox1->findText(QStringLiteral("Vesta")) >= 0);
+
+    // The card reader finds the holder and hands the values on.
+    LoginContext ctx;
+    OrderConnection myc(QStringLiteral("hr.kiosk"), db.programSettings().orderDb);
+    Tzicard kiosk(ctx, rig.settings, Platform{&rig.dialogs, &rig.clock});
+    kiosk.FormCreate();
+    KioskRoutes routes;
+    routes.lookup = [&](const QString &code) { return holders::byCard(myc, code); };
+    QStringList opened;
+    routes.showOrder = [&] { opened << ctx.holderName; };
+    kiosk.setRoutes(routes);
+    kiosk.Edit1->setFocus();
+    QTest::keyClicks(kiosk.Edit1, QStringLiteral("NEW1"));
+    QTest::keyClick(kiosk.Edit1, Qt::Key_Return);
+    QCOMPARE(opened, QStringList{QStringLiteral("Nou Venit")});
+    QCOMPARE(QStringList({ctx.holderLanguage, ctx.subsidyFlag, ctx.quantityChoice}).join(QLatin1Char('|')), context);
+}
+
+void tst_holders::listShowsWholeNamesAndAddresses()
+{
+    TestDb db(QStringLiteral("hr_grid"));
+    const QString address = QStringLiteral("ana-maria.popescu-dumitrescu.contabilitate@filiala-nord.example.ro");
+    db.addHolder(QStringLiteral("Popescu-Dumitrescu Ana-Maria Alexandra"), QStringLiteral("ana"), QStringLiteral("1"),
+                 QStringLiteral("C1"), QStringLiteral("email"), QStringLiteral("'%1'").arg(address));
+    db.addHolder(QStringLiteral("Albu Ion"), QStringLiteral("ion"), QStringLiteral("1"), QStringLiteral("C2"));
+    HrRig rig(db.programSettings());
+    rig.form->resize(700, 500);
+    QTableView *grid = rig.form->DBGrid1;
+    QVERIFY(QTest::qWaitForWindowExposed(rig.form.get()));
+    const QFontMetrics fm(grid->font());
+    // Whole addresses and names in their columns.
+    QVERIFY(grid->columnWidth(HolderListModel::Email) > fm.horizontalAdvance(address));
+    QVERIFY(grid->columnWidth(HolderListModel::Nume)
+            > fm.horizontalAdvance(QStringLiteral("Popescu-Dumitrescu Ana-Maria Alexandra")));
+    // Wider than the form: the scroll bar moves the columns left as it goes right, by pixels.
+    QScrollBar *bar = grid->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    const int emailAt = grid->columnViewportPosition(HolderListModel::Email);
+    bar->setValue(bar->value() + 10);
+    QCOMPARE(grid->columnViewportPosition(HolderListModel::Email), emailAt - 10);
+    // Filtering starts the list again at the first letters of the names.
+    bar->setValue(bar->maximum());
+    QTest::keyClicks(rig.form->Edit1, QStringLiteral("a"));
+    QCOMPARE(grid->columnViewportPosition(HolderListModel::Nume), 0);
 }
 
 void tst_holders::blockHolder()

@@ -48,9 +48,10 @@ const QDateTime kTuesday(QDate(2026, 12, 1), QTime(11, 0));
 // kQuietDay has only an F1 and an S line: the passes of F2, G, D and altele find nothing.
 void insertLabelsDay(const TestDb &db)
 {
-    db.exec(QStringLiteral("INSERT INTO art (codart,grupa,denu) VALUES ('F1A','F1','x'),('F2A','F2','x'),"
-                           "('F2B','F2','x'),('F2C','F2','x'),('F2D','F2','x'),('GA','G','x'),('CHI','G','x'),"
-                           "('SA','S','x'),('DA','D','x'),('TA','T','x')"));
+    db.exec(QStringLiteral("INSERT INTO art (codart,grupa,denu) VALUES ('F1A','F1','Ciorba de legume'),"
+                           "('F2A','F2','Snitel de pui'),('F2B','F2','Piure'),('F2C','F2','Orez cu legume'),"
+                           "('F2D','F2','Cartofi natur'),('GA','G','Salata verde'),('CHI','G','CHIFLA alba'),"
+                           "('SA','S','Supa crema'),('DA','D','Papanasi'),('TA','T','Apa plata')"));
     db.exec(QStringLiteral("INSERT INTO cards (row_id,nume,marka,marca) VALUES (1,'Albu Ana','101',''),"
                            "(2,'Barbu Ion','','202'),(3,'Coman Dan','103',''),(4,'Dinu Eva','104','999')"));
     db.exec(QStringLiteral(
@@ -65,6 +66,66 @@ void insertLabelsDay(const TestDb &db)
         "('2026-12-02',77,'F2C','Orez cu legume',1,'N'),"
         "('2026-12-01',1,'F2A','Snitel de ieri',1,'N'),"
         "('2026-12-03',1,'F1A','Ciorba de legume',1,'N'),('2026-12-03',2,'SA','Supa crema',1,'N')"));
+}
+
+const QDate kPackDay(2026, 12, 10);
+
+// What the kitchen packs on kPackDay: Evans John (English) ordered 2 schnitzels "fara ceapa" under
+// their English name (the offer row names them in Romanian), 2 soups "fara smantana" and a roll
+// named in English; Barbu Ion half a lentil soup (no offer row: the article names it) and a soup of
+// quantity 1.
+void insertPackDay(const TestDb &db)
+{
+    db.exec(QStringLiteral("INSERT INTO art (codart,grupa,denu) VALUES ('PF1','F1','Ciorba de perisoare'),"
+                           "('PF2','F2','Snitel'),('PS','S','Supa crema de linte'),('PCH','F1','CHIFLA')"));
+    db.exec(QStringLiteral("INSERT INTO pozoferta (data,grupa,codart,denu,denu2) VALUES "
+                           "('2026-12-10','F2','PF2','Snitel de pui','Chicken schnitzel'),"
+                           "('2026-12-10','F1','PF1','Ciorba de perisoare','Meatball soup')"));
+    db.exec(QStringLiteral("INSERT INTO cards (row_id,nume,marka,limba) VALUES (5,'Evans John','105','EN')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO pozorder (data,ridadr,codart,denu,cant,remark,sters) VALUES "
+        "('2026-12-10',5,'PF2','Chicken schnitzel',2,'fara ceapa','N'),"
+        "('2026-12-10',5,'PF1','Meatball soup',2,'fara smantana','N'),"
+        "('2026-12-10',5,'PCH','Bread roll',1,'','N'),"
+        "('2026-12-10',2,'PS','Lentil soup',0.5,'','N'),"
+        "('2026-12-10',2,'PF1','Ciorba de perisoare',1,'','N')"));
+}
+
+// The words of a PDF file as lines: words of one page whose tops lie within 1 pt, left to right,
+// each with its top in mm from the top of its label.
+struct PdfLine {
+    QString text;
+    qreal left = 0;      // mm from the label's left edge
+    qreal top = 0;       // mm from the label's top edge
+    qreal right = 0;
+};
+QList<PdfLine> labelLines(const QString &path)
+{
+    const qreal pt = 72 / 25.4;
+    QList<PdfLine> lines;
+    QList<pdftools::Word> all = pdftools::words(path);
+    std::sort(all.begin(), all.end(), [](const pdftools::Word &a, const pdftools::Word &b) {
+        if (a.page != b.page)
+            return a.page < b.page;
+        if (std::abs(a.box.top() - b.box.top()) > 1)
+            return a.box.top() < b.box.top();
+        return a.box.left() < b.box.left();
+    });
+    for (int i = 0; i < all.size(); ++i) {
+        const pdftools::Word &w = all[i];
+        const qreal x = w.box.left() / pt - 1;
+        const qreal y = w.box.top() / pt - 2;
+        if (i > 0 && all[i - 1].page == w.page && std::abs(all[i - 1].box.top() - w.box.top()) <= 1
+            && x - lines.last().right < 3) {
+            lines.last().text += QLatin1Char(' ') + w.text;
+            lines.last().right = w.box.right() / pt - 1;
+            continue;
+        }
+        const qreal labelLeft = std::floor(x / 52.5) * 52.5;
+        const qreal labelTop = std::floor(y / 21) * 21;
+        lines.append({w.text, x - labelLeft, y - labelTop, w.box.right() / pt - 1});
+    }
+    return lines;
 }
 
 // The reports form on a test database; boxes, clock and report output scripted.
@@ -222,6 +283,7 @@ private slots:
     void perHolderLabels();
     void perDishLabels_data();
     void perDishLabels();
+    void labelsSayQuantityAndRemark();
     void allPassesToThePrinter();
     void emptyGroupsBetweenPasses();
     void anotherRunHoldsTheTables_data();
@@ -249,6 +311,7 @@ void tst_labels::initTestCase()
 {
     m_db = std::make_unique<TestDb>(QStringLiteral("labels"));
     insertLabelsDay(*m_db);
+    insertPackDay(*m_db);
 }
 
 void tst_labels::groupOfTheBoxes_data()
@@ -357,11 +420,11 @@ void tst_labels::perDishLabels_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QStringList>("labels");
-    // One label per order line (the soup of quantity 3 too), by group and name; no CHIFL*, nothing
-    // for the code missing from art.
-    const QStringList allButF2G{"Papanasi", "Ciorba de legume", "Supa crema", "Apa plata"};
+    // One label per order line (the soup of quantity 3 too, one label that says so), by group and
+    // name; no CHIFL*, nothing for the code missing from art.
+    const QStringList allButF2G{"Papanasi", "Ciorba de legume", "3 x Supa crema", "Apa plata"};
     QTest::newRow("F1") << "F1" << QStringList{"Ciorba de legume"};
-    QTest::newRow("S") << "S" << QStringList{"Supa crema"};
+    QTest::newRow("S") << "S" << QStringList{"3 x Supa crema"};
     QTest::newRow("D") << "D" << QStringList{"Papanasi"};
     QTest::newRow("altele") << "altele" << QStringList{"Apa plata"};
     QTest::newRow("toate") << "toate" << allButF2G;
@@ -388,6 +451,54 @@ void tst_labels::perDishLabels()
         QVERIFY2(text.contains(l), qPrintable(text));
 }
 
+void tst_labels::labelsSayQuantityAndRemark()
+{
+    LabelsRig rig(*m_db);
+    rig.form->dt1->setDate(kPackDay);
+    const auto linesOf = [&](QPushButton *button) {
+        QFile::remove(rig.file(QStringLiteral("cinece.pdf")));
+        rig.click(button);
+        QList<std::pair<QString, int>> list; // text, top in mm, rounded
+        for (const PdfLine &l : labelLines(rig.file(QStringLiteral("cinece.pdf"))))
+            list.append({l.text, qRound(l.top)});
+        return list;
+    };
+    using Lines = QList<std::pair<QString, int>>;
+
+    // The holder's label: the dish under its Romanian offer name, its quantity and remark on the
+    // dish's own line (8 mm from the label's top).
+    const Lines holder = linesOf(rig.form->Button7);
+    QVERIFY2(holder.contains(std::pair(QStringLiteral("2 x Snitel de pui (fara ceapa)"), 8)),
+             qPrintable(pdftools::text(rig.file(QStringLiteral("cinece.pdf")))));
+    QVERIFY(!pdftools::text(rig.file(QStringLiteral("cinece.pdf"))).contains(QLatin1String("Chicken")));
+
+    // One label per order line: quantity before the Romanian name, a half as 0.5, none for one; the
+    // remark on its own line below the dish; no label for a roll ordered in English.
+    rig.box(QStringLiteral("F1"))->setChecked(true);
+    const Lines f1 = linesOf(rig.form->Button8);
+    QCOMPARE(column(*m_db, QStringLiteral("SELECT denu,remark FROM zz2re ORDER BY row_id")),
+             (QStringList{"2 x Ciorba de perisoare|fara smantana", "Ciorba de perisoare|"}));
+    QCOMPARE(f1, (Lines{{QStringLiteral("2 x Ciorba de perisoare"), 3}, {QStringLiteral("fara smantana"), 15},
+                        {QStringLiteral("Ciorba de perisoare"), 3}}));
+    rig.box(QStringLiteral("S"))->setChecked(true);
+    QCOMPARE(linesOf(rig.form->Button8), (Lines{{QStringLiteral("0.5 x Supa crema de linte"), 3}}));
+
+    // A long remark is cut at the label's edge; a long dish keeps to its three lines above it.
+    QList<QStringList> rows{{QStringLiteral("Friptura de porc la tava cu cartofi natur si salata de varza"),
+                             QStringLiteral("fara ceapa, fara usturoi, fara smantana, sos separat, paine neagra")}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.pdf"));
+    report::writePdf(labels::dishSheet(dataset({"denu", "remark"}, rows)), path, report::PdfInfo());
+    const QList<PdfLine> cut = labelLines(path);
+    QVERIFY(cut.size() >= 3); // the dish wrapped, then the remark
+    for (int i = 0; i + 1 < cut.size(); ++i)
+        QVERIFY2(cut[i].top > 2.5 && cut[i].top < 14, qPrintable(QStringLiteral("%1 at %2").arg(cut[i].text).arg(cut[i].top)));
+    const PdfLine &remark = cut.last();
+    QVERIFY(remark.text.startsWith(QLatin1String("fara ceapa")));
+    QVERIFY(!remark.text.contains(QLatin1String("neagra")));
+    QVERIFY2(remark.top > 14.5 && remark.right <= 52.5, qPrintable(QStringLiteral("%1 %2").arg(remark.top).arg(remark.right)));
+}
+
 void tst_labels::allPassesToThePrinter()
 {
     LabelsRig rig(*m_db);
@@ -408,7 +519,7 @@ void tst_labels::allPassesToThePrinter()
                                           {"Cartofi natur", "Orez cu legume", "Orez cu legume", "Piure",
                                            "Snitel de pui", "Snitel de pui"},
                                           {"Salata verde"},
-                                          {"Supa crema"},
+                                          {"3 x Supa crema"},
                                           {"Papanasi"},
                                           {"Apa plata"}}));
     QCOMPARE(rig.clock.waits, (QList<int>{1000, 1000, 1000, 1000, 1000}));
@@ -417,7 +528,7 @@ void tst_labels::allPassesToThePrinter()
     QVERIFY(pdftools::text(rig.file(QStringLiteral("cinece.pdf"))).contains(QLatin1String("Apa plata")));
     QCOMPARE(holderRows(*m_db), QStringList());
     QCOMPARE(column(*m_db, QStringLiteral("SELECT denu FROM zz2re2")), QStringList{"Salata verde"});
-    QCOMPARE(column(*m_db, QStringLiteral("SELECT denu FROM zz2re3")), QStringList{"Supa crema"});
+    QCOMPARE(column(*m_db, QStringLiteral("SELECT denu FROM zz2re3")), QStringList{"3 x Supa crema"});
     QCOMPARE(column(*m_db, QStringLiteral("SELECT denu FROM zz2re4")), QStringList{"Papanasi"});
     QCOMPARE(column(*m_db, QStringLiteral("SELECT denu FROM zz2re5")), QStringList{"Apa plata"});
     QVERIFY(!rig.form->Myc().isOpen());
@@ -446,7 +557,7 @@ void tst_labels::anotherRunHoldsTheTables_data()
     QTest::addColumn<QStringList>("rows"); // the table afterwards: the form's labels alone
     QTest::newRow("Etichete F2+G") << "Button7" << QByteArray("INSERT INTO zz2eg") << "zz2eg"
                                    << QStringList{"", "Albu Ana", "Barbu Ion", "Dinu Eva"};
-    QTest::newRow("Etichete restul") << "Button8" << QByteArray("INSERT INTO zz2re (denu)") << "zz2re"
+    QTest::newRow("Etichete restul") << "Button8" << QByteArray("INSERT INTO zz2re (denu") << "zz2re"
                                      << QStringList{"Ciorba de legume"}; // F1, checked when the form is made
     QTest::newRow("etichete_toate") << "Button11" << QByteArray("INSERT INTO zz2re4") << "zz2re4"
                                     << QStringList{"Papanasi"};
@@ -497,7 +608,7 @@ void tst_labels::connectionLostWhileBuilding()
     FaultProxy proxy(m_db->settings().port);
     LabelsRig rig(*m_db, proxy.port());
     int connections = 0;
-    proxy.armOn(FaultProxy::Fault::CutAfter, QByteArray("SELECT denu FROM zz2re4"), [&] { connections = proxy.accepted(); });
+    proxy.armOn(FaultProxy::Fault::CutAfter, QByteArray("SELECT denu,remark FROM zz2re4"), [&] { connections = proxy.accepted(); });
     rig.click(rig.form->Button11);
 
     QVERIFY(proxy.fired());

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,6 +71,7 @@ private slots:
     void anyStoredPasswordCanBeTypedOnTheScreen();
     void activationAndColours();
     void databaseErrorReachesTheCaller();
+    void noticeGoesAwayByItself();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -141,7 +143,11 @@ void tst_login::routing()
         QCOMPARE(rig.operatorWhileOpen, operatorName);
     // The admin state ends with the form its login opened; a reports login names the operator.
     QCOMPARE(rig.ctx.operatorName, operatorName == QLatin1String("admin") ? QStringLiteral("before") : operatorName);
-    QVERIFY(rig.dialogs.shown.isEmpty());
+    // A login that finds nobody (wrong, deleted or blocked alike) says so in a notice that goes by
+    // itself; the empty user name is no login at all.
+    const QStringList notice{QStringLiteral("Utilizator sau parola gresita\nWrong user or password")};
+    QCOMPARE(rig.dialogs.texts(QStringLiteral("notice")), opened.isEmpty() && !user.isEmpty() ? notice : QStringList());
+    QCOMPARE(rig.dialogs.shown.size(), rig.dialogs.texts(QStringLiteral("notice")).size());
     // Back from a work form the password is gone, so the next person cannot reuse it;
     // a login that opened nothing leaves the fields as they were.
     QCOMPARE(rig.form->Edit1->text(), user);
@@ -461,6 +467,35 @@ void tst_login::databaseErrorReachesTheCaller()
     QVERIFY(rig.form->Edit2->text().isEmpty());
     QVERIFY(rig.form->Edit3->text().isEmpty());
     QCOMPARE(rig.ctx.operatorName, QStringLiteral("mivdel"));
+}
+
+void tst_login::noticeGoesAwayByItself()
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto *edit = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QtDialogs dialogs;
+    QElapsedTimer shownFor;
+    shownFor.start();
+    dialogs.notice(edit, QStringLiteral("Utilizator sau parola gresita"), 300);
+    // Inside the window (a kiosk has no window manager to place another), over the form, and no
+    // box to answer: the form goes on taking input.
+    auto *label = window.findChild<QLabel *>(QStringLiteral("notice"));
+    QVERIFY(label);
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral("Utilizator sau parola gresita"));
+    QVERIFY(window.rect().contains(label->geometry()));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QTest::keyClicks(edit, QStringLiteral("ana"));
+    QCOMPARE(edit->text(), QStringLiteral("ana"));
+    // Refused again: one notice, the newest.
+    dialogs.notice(edit, QStringLiteral("Wrong user or password"), 300);
+    QCOMPARE(window.findChildren<QLabel *>(QStringLiteral("notice")).size(), 1);
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("notice"))->text(), QStringLiteral("Wrong user or password"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.findChild<QLabel *>(QStringLiteral("notice")), 10000);
+    QVERIFY(shownFor.elapsed() >= 250);
 }
 
 QTEST_MAIN(tst_login)

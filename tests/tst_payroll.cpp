@@ -46,6 +46,8 @@ const QString kEmployees = QStringLiteral("hr_totalpeom.csv");
 // - a line of holder 9999, who is not in cards, with a dish name the code page cannot hold;
 // - Barbu Ion, whose card says "nu" (no subsidy: he pays the whole day), and Dinu Eva, whose card
 //   says "Nu" (only "nu" and "NU" count: subsidised), one line each on 03.12;
+// - Dinu Eva reads the menu in English and Albu Ana's schnitzel was entered under its English name:
+//   the file names both dishes in Romanian (that day's offer row, else the article);
 // - lines just outside the week.
 void insertWeek(const TestDb &db)
 {
@@ -54,16 +56,20 @@ void insertWeek(const TestDb &db)
                            "(12345,'Șerban \"Nelu\"; Ion','10500','','nelu','x')"));
     db.exec(QStringLiteral("INSERT INTO cards (row_id,nume,marca,snume,spass,subventie) VALUES "
                            "(5,'Barbu Ion','102','ion','x','nu'),(6,'Dinu Eva','104','eva','x','Nu')"));
+    db.exec(QStringLiteral("UPDATE cards SET limba='EN' WHERE row_id=6"));
+    db.exec(QStringLiteral("INSERT INTO art (codart,grupa,denu) VALUES ('MAIN1','F2','Snitel de pui')"));
+    db.exec(QStringLiteral("INSERT INTO pozoferta (data,grupa,codart,denu,denu2) VALUES "
+                           "('2026-12-03','F1','SUP1','Ciorba de burta','Tripe soup')"));
     db.exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,codart,denu,pret,cant,sters) VALUES "
                            "('2026-12-01',1,'SUP1','Ciorba de burta',12.5,1,'N'),"
-                           "('2026-12-01',1,'MAIN1','Snitel de pui',20,1,'N'),"
+                           "('2026-12-01',1,'MAIN1','Chicken schnitzel',20,1,'N'),"
                            "('2026-12-01',1,'DES1','Papanasi',9.5,1,'D'),"
                            "('2026-12-02',1,'DES1','Papanasi',9.5,1,'N'),"
                            "('2026-12-03',12345,'SUP2','Ciorbă de perișoare',12.99,0.5,'N'),"
                            "('2026-12-04',12345,'MAIN2','Friptură de vită',21.65,0.5,'N'),"
                            "('2026-12-02',9999,'W1','Ramen 日本',9.5,1,'N'),"
                            "('2026-12-03',5,'MEN1','Meniu complet',22,1,'N'),"
-                           "('2026-12-03',6,'SUP1','Ciorba de burta',12.5,1,'N'),"
+                           "('2026-12-03',6,'SUP1','Tripe soup',12.5,1,'N'),"
                            "('2026-11-27',1,'SUP1','Ciorba de burta',12.5,1,'N'),"
                            "('2026-12-07',1,'SUP1','Ciorba de burta',12.5,1,'N')"));
 }

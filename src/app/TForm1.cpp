@@ -24,6 +24,9 @@ namespace {
 const QString kCaption = QStringLiteral("VESTA ROMANIA  -  Prandix   v.20.11.2018/29.01.2019/23.03.2020/10.04.2021");
 const QString kVersionLine = QStringLiteral("25.10.2018/07.03.2021 - VESTA ");
 const QString kAdmin = QStringLiteral("admin");
+// Said for an unknown login and for a blocked holder alike: the terminal does not tell which.
+const QString kWrongLogin = QStringLiteral("Utilizator sau parola gresita\nWrong user or password");
+const int kWrongLoginMs = 3000;
 
 } // namespace
 
@@ -278,6 +281,8 @@ void TForm1::holderLogin(const QString &user, const QString &password)
     }
     if (m_ctx.holderId != 0)
         open(m_routes.showOrder);
+    else
+        m_platform.dialogs->notice(this, kWrongLogin, kWrongLoginMs);
 }
 
 void TForm1::Button2Click()

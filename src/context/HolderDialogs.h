@@ -21,6 +21,7 @@ public:
         return m_inner->input(parent, caption, prompt, masked);
     }
     void closeOpen(QWidget *form) override { m_inner->closeOpen(form); }
+    void notice(QWidget *parent, const QString &text, int ms) override { m_inner->notice(parent, text, ms); }
 
 private:
     Dialogs *m_inner;

@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -37,6 +39,31 @@ Answer ask(QMessageBox::Icon icon, QWidget *parent, const QString &text)
 }
 
 } // namespace
+
+void Dialogs::notice(QWidget *parent, const QString &text, int ms)
+{
+    // Inside the window rather than a window of its own: a kiosk runs without a window manager.
+    QWidget *window = parent ? parent->window() : QApplication::activeWindow();
+    if (!window)
+        return;
+    // A second refusal replaces the first notice rather than piling up over it.
+    delete window->findChild<QLabel *>(QStringLiteral("notice"), Qt::FindDirectChildrenOnly);
+    auto *label = new QLabel(text, window);
+    label->setObjectName(QStringLiteral("notice"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setMargin(16);
+    label->setStyleSheet(QStringLiteral("QLabel { background: #fff3b0; color: black; border: 2px solid #c00000; "
+                                        "font-size: 16pt; font-weight: bold; }"));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const int width = std::min(window->width() - 20, 520);
+    label->setFixedWidth(std::max(width, 200));
+    label->adjustSize();
+    label->move((window->width() - label->width()) / 2, (window->height() - label->height()) / 3);
+    label->show();
+    label->raise();
+    QTimer::singleShot(ms, label, &QObject::deleteLater);
+}
 
 void Clock::wait(int ms)
 {

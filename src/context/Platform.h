@@ -29,6 +29,9 @@ public:
     // Closes, as Cancel, every box still open over FORM (or inside it): a form that closes on its
     // own must not leave a box behind on a shared terminal for the next person to answer.
     virtual void closeOpen(QWidget *form) = 0;
+    // A short notice over PARENT's window that goes away by itself after MS milliseconds; nothing
+    // to answer, the form stays usable meanwhile.
+    virtual void notice(QWidget *parent, const QString &text, int ms);
 };
 
 // The wall clock, behind an interface so that tests can set the date.

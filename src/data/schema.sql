@@ -93,15 +93,18 @@ CREATE TABLE IF NOT EXISTS zz2eg (
   nume    VARCHAR(120) NULL DEFAULT '',
   marka   VARCHAR(32)  NULL DEFAULT '',
   email   VARCHAR(160) NULL DEFAULT '',
-  denu1   VARCHAR(200) NOT NULL DEFAULT '',
-  denu2   VARCHAR(200) NOT NULL DEFAULT '',
-  denu3   VARCHAR(200) NOT NULL DEFAULT '',
-  denu4   VARCHAR(200) NOT NULL DEFAULT ''
+  denu1   VARCHAR(480) NOT NULL DEFAULT '',
+  denu2   VARCHAR(480) NOT NULL DEFAULT '',
+  denu3   VARCHAR(480) NOT NULL DEFAULT '',
+  denu4   VARCHAR(480) NOT NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- A label's dish: its name after the quantity, and the line's remark (a holder's label keeps the
+-- remark in brackets after the dish).
 CREATE TABLE IF NOT EXISTS zz2re (
   row_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  denu   VARCHAR(200) NOT NULL DEFAULT ''
+  denu   VARCHAR(240) NOT NULL DEFAULT '',
+  remark VARCHAR(255) NOT NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE IF NOT EXISTS zz2re2 LIKE zz2re;

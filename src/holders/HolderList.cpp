@@ -9,7 +9,8 @@ namespace holderlist {
 
 namespace {
 
-const char *const kColumns[] = {"row_id", "nume", "cod2", "marca", "snume", "spass", "email", "codcard"};
+const char *const kColumns[] = {"row_id", "nume", "cod2", "marca", "snume", "spass", "email", "codcard",
+                                "firma",  "limba", "subventie", "cardmcant"};
 
 QString contains(const QString &text)
 {
@@ -38,6 +39,10 @@ QList<HolderListRow> read(OrderConnection &db, const QString &nameFilter, const 
         h.spass = q.value(at[5]).toString();
         h.email = q.value(at[6]).toString();
         h.codcard = q.value(at[7]).toString();
+        h.firma = q.value(at[8]).toString();
+        h.limba = q.value(at[9]).toString();
+        h.subventie = q.value(at[10]).toString();
+        h.cardmcant = q.value(at[11]).toString();
         rows.append(std::move(h));
     });
     return rows;

@@ -15,6 +15,10 @@ struct HolderListRow {
     QString spass;
     QString email;
     QString codcard;
+    QString firma;
+    QString limba;
+    QString subventie;
+    QString cardmcant;
 };
 
 namespace holderlist {

@@ -1,11 +1,13 @@
 #include "holders/Thr.h"
 
 #include "context/AppError.h"
+#include "data/HolderLookup.h"
 #include "holders/HolderListModel.h"
 #include "holders/HolderSql.h"
 #include "ui/Style.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -21,6 +24,8 @@ namespace {
 const QString kAdd = QStringLiteral("A");
 const QString kChange = QStringLiteral("M");
 const QString kBlock = QStringLiteral("Z");
+const QString kRomanian = QStringLiteral("RO");
+const QString kEnglish = QStringLiteral("EN");
 
 // Column widths of the holder table, and the prefix blocking puts in front.
 constexpr int kNameColumn = 120;
@@ -60,7 +65,13 @@ void Thr::buildLayout()
     const int widths[] = {240, 120, 70, 120, 90, 200, 120};
     for (int c = 0; c < HolderListModel::ColumnCount; ++c)
         DBGrid1->setColumnWidth(c, widths[c]);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    // Whole names and whole e-mail addresses; the list scrolls sideways pixel by pixel when they
+    // make it wider than the form.
+    DBGrid1->horizontalHeader()->setSectionResizeMode(HolderListModel::Nume, QHeaderView::ResizeToContents);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(HolderListModel::Email, QHeaderView::ResizeToContents);
+    DBGrid1->horizontalHeader()->setStretchLastSection(false);
+    DBGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    DBGrid1->setTextElideMode(Qt::ElideRight);
 
     Label7 = new QLabel(QStringLiteral("Nume"), this);
     Label7->setObjectName(QStringLiteral("Label7"));
@@ -125,7 +136,7 @@ void Thr::buildPanel()
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     style::setFill(GroupBox1, QColor(0, 128, 128));
-    GroupBox1->setGeometry(8, 8, 560, 350);
+    GroupBox1->setGeometry(8, 8, 560, 470);
 
     auto *form = new QGridLayout(GroupBox1);
     const auto field = [&](QLabel *&label, const char *labelName, const QString &caption, QLineEdit *&edit,
@@ -157,6 +168,35 @@ void Thr::buildPanel()
     style::setInk(CheckBox1, Qt::white);
     form->addWidget(CheckBox1, 5, 2);
 
+    Label9 = new QLabel(QStringLiteral("Firma"), GroupBox1);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    style::setInk(Label9, Qt::white);
+    ComboBox1 = new QComboBox(GroupBox1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->lineEdit()->setMaxLength(120);
+    form->addWidget(Label9, 6, 0);
+    form->addWidget(ComboBox1, 6, 1);
+    Label10 = new QLabel(QStringLiteral("Limba"), GroupBox1);
+    Label10->setObjectName(QStringLiteral("Label10"));
+    style::setInk(Label10, Qt::white);
+    ComboBox2 = new QComboBox(GroupBox1);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->addItem(QStringLiteral("Romana"), kRomanian);
+    ComboBox2->addItem(QStringLiteral("English"), kEnglish);
+    form->addWidget(Label10, 7, 0);
+    form->addWidget(ComboBox2, 7, 1);
+    CheckBox2 = new QCheckBox(QStringLiteral("Subventie"), GroupBox1);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox2->setChecked(true);
+    style::setInk(CheckBox2, Qt::white);
+    form->addWidget(CheckBox2, 8, 1);
+    CheckBox3 = new QCheckBox(QStringLiteral("Alege cantitatea si observatia la fiecare fel"), GroupBox1);
+    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+    style::setInk(CheckBox3, Qt::white);
+    form->addWidget(CheckBox3, 9, 1, 1, 2);
+
     Button5 = new QPushButton(QStringLiteral("Adauga"), GroupBox1);
     Button5->setObjectName(QStringLiteral("Button5"));
     Button5->setMinimumHeight(44);
@@ -165,8 +205,8 @@ void Thr::buildPanel()
     Button6->setObjectName(QStringLiteral("Button6"));
     Button6->setMinimumHeight(44);
     Button6->setAutoDefault(false);
-    form->addWidget(Button5, 6, 1);
-    form->addWidget(Button6, 6, 2);
+    form->addWidget(Button5, 10, 1);
+    form->addWidget(Button6, 10, 2);
     form->setColumnStretch(1, 1);
     GroupBox1->hide();
 }
@@ -179,6 +219,7 @@ void Thr::FormCreate()
 void Thr::FormActivate()
 {
     m_db->open();
+    loadCompanies();
     reload();
     GroupBox1->move(8, 8);
     // A panel without its mode could not save: the form opens with the list.
@@ -202,8 +243,44 @@ void Thr::reload(qint32 prefer)
     int current = m_list->rowOf(keep);
     if (current < 0 && m_list->rowCount() > 0)
         current = 0;
+    // The current cell is the name: making it visible brings the list back to the names' first letters.
     if (current >= 0)
         DBGrid1->setCurrentIndex(m_list->index(current, 0));
+}
+
+void Thr::loadCompanies()
+{
+    const QString typed = ComboBox1->currentText();
+    QStringList companies;
+    for (const QSqlRecord &row : m_db->select(sql::holderCompanies))
+        companies << row.value(0).toString();
+    ComboBox1->clear();
+    ComboBox1->addItems(companies);
+    ComboBox1->setEditText(typed);
+}
+
+QString Thr::languageValue() const
+{
+    const QString chosen = ComboBox2->currentData().toString();
+    if (m_editMode == kChange && (m_loaded.limba == kEnglish) == (chosen == kEnglish))
+        return m_loaded.limba;
+    return chosen;
+}
+
+QString Thr::subsidyValue() const
+{
+    const bool subsidised = CheckBox2->isChecked();
+    if (m_editMode == kChange && (holders::subsidyFlag(m_loaded.subventie) == QLatin1String("D")) == subsidised)
+        return m_loaded.subventie;
+    return subsidised ? QStringLiteral("da") : QStringLiteral("nu");
+}
+
+QString Thr::quantityValue() const
+{
+    const bool asks = CheckBox3->isChecked();
+    if (m_editMode == kChange && (m_loaded.cardmcant == QLatin1String("D")) == asks)
+        return m_loaded.cardmcant;
+    return asks ? QStringLiteral("D") : QStringLiteral("N");
 }
 
 int Thr::currentRow() const
@@ -220,6 +297,8 @@ void Thr::Edit1Change()
 void Thr::showPanel(const QString &mode)
 {
     m_editMode = mode;
+    // The panel's button says what saving will do.
+    Button5->setText(mode == kChange ? QStringLiteral("Modifica") : QStringLiteral("Adauga"));
     CheckBox1->setChecked(false);
     GroupBox1->show();
     GroupBox1->raise();
@@ -248,6 +327,11 @@ void Thr::Button2Click()
     Edit5->setText(h.email);
     Edit6->setText(h.snume);
     Edit7->setText(h.spass);
+    ComboBox1->setEditText(h.firma);
+    ComboBox2->setCurrentIndex(h.limba == kEnglish ? 1 : 0);
+    CheckBox2->setChecked(holders::subsidyFlag(h.subventie) == QLatin1String("D"));
+    CheckBox3->setChecked(h.cardmcant == QLatin1String("D"));
+    m_loaded = h;
     showPanel(kChange);
 }
 
@@ -280,11 +364,20 @@ void Thr::Button5Click()
     const qint32 self = m_editMode == kChange ? m_editRowId : 0;
     // An empty code is "no card yet", which many holders share: it is never a duplicate. A card code
     // or a login held by two holders would put one holder's orders on the other.
-    if (!code.isEmpty()
-        && (m_editMode == kAdd ? !m_db->select(sql::holderDuplicate, {{"cc", code}}).isEmpty()
-                               : !m_db->select(sql::holderCodeTaken, {{"cc", code}, {"rid", self}}).isEmpty())) {
-        m_platform.dialogs->warning(this, QStringLiteral("EXISTA Cod Card !!! "));
-        return;
+    if (!code.isEmpty()) {
+        const Rows taken = m_editMode == kAdd
+            ? m_db->select(sql::holderDuplicate, {{"cc", code}})
+            : m_db->select(sql::holderCodeTaken, {{"cc", code}, {"rid", self}});
+        if (!taken.isEmpty()) {
+            // Named, so that the operator knows whose card it is (a deleted holder's, maybe).
+            const QSqlRecord &holder = taken.first();
+            const int sters = holder.indexOf(QStringLiteral("sters"));
+            const bool deleted = sters >= 0 && holder.value(sters).toString() != QLatin1String("N");
+            m_platform.dialogs->warning(this, QStringLiteral("EXISTA Cod Card !!! Il are: %1%2")
+                                                  .arg(holder.value(0).toString(),
+                                                       deleted ? QStringLiteral(" (sters)") : QString()));
+            return;
+        }
     }
     if (!Edit6->text().isEmpty()
         && !m_db->select(sql::holderLoginTaken, {{"sn", Edit6->text()}, {"rid", self}}).isEmpty()) {
@@ -292,16 +385,21 @@ void Thr::Button5Click()
         return;
     }
     qint32 added = 0;
+    const QString firma = ComboBox1->currentText().trimmed();
     if (m_editMode == kAdd) {
         m_db->exec(sql::holderAdd, {{"nume", Edit2->text()}, {"cod2", code}, {"marca", Edit4->text()},
-                                    {"email", Edit5->text()}, {"snume", Edit6->text()}, {"spass", Edit7->text()}});
+                                    {"email", Edit5->text()}, {"snume", Edit6->text()}, {"spass", Edit7->text()},
+                                    {"firma", firma}, {"limba", languageValue()}, {"subventie", subsidyValue()},
+                                    {"cardmcant", quantityValue()}});
         added = qint32(m_db->lastInsertId());
     } else if (m_editMode == kChange) {
         m_db->exec(sql::holderChange, {{"nume", Edit2->text()}, {"cod2", code}, {"marca", Edit4->text()},
                                        {"email", Edit5->text()}, {"snume", Edit6->text()}, {"spass", Edit7->text()},
-                                       {"rid", m_editRowId}});
+                                       {"firma", firma}, {"limba", languageValue()}, {"subventie", subsidyValue()},
+                                       {"cardmcant", quantityValue()}, {"rid", m_editRowId}});
     }
     hidePanel();
+    loadCompanies();
     reload(added);
 }
 

@@ -4,12 +4,14 @@
 #include "context/Platform.h"
 #include "context/Settings.h"
 #include "data/OrderConnection.h"
+#include "holders/HolderList.h"
 #include "ui/WorkForm.h"
 
 #include <memory>
 
 class HolderListModel;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -67,6 +69,14 @@ public:
     QLineEdit *Edit7 = nullptr;
     // "arata": shows the password in the entry field while ticked.
     QCheckBox *CheckBox1 = nullptr;
+    // The holder's company (firma; the companies already recorded are offered), language (limba),
+    // subsidy (subventie) and whether each dish asks for quantity and remark (cardmcant).
+    QLabel *Label9 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QLabel *Label10 = nullptr;
+    QComboBox *ComboBox2 = nullptr;
+    QCheckBox *CheckBox2 = nullptr;
+    QCheckBox *CheckBox3 = nullptr;
     QPushButton *Button5 = nullptr;
     QPushButton *Button6 = nullptr;
 
@@ -84,10 +94,18 @@ private:
     int currentRow() const;
     void showPanel(const QString &mode);
     void hidePanel();
+    void loadCompanies();
+    // The values of language, subsidy and quantity choice to store: what the panel shows, in the
+    // values the kiosk and the order form read; a change keeps the stored text where its meaning
+    // stays the same.
+    QString languageValue() const;
+    QString subsidyValue() const;
+    QString quantityValue() const;
 
     Platform m_platform;
     std::unique_ptr<OrderConnection> m_db;
     HolderListModel *m_list = nullptr;
     QString m_editMode;
     qint32 m_editRowId = 0;
+    HolderListRow m_loaded; // the holder "Modific" loaded
 };

@@ -158,6 +158,13 @@ ReportTemplate frxReport2()
     master.text(endingAt(186, 1, 5), field(QStringLiteral("sval")), font(8), Align::Right);
     t.master = master;
 
+    // The remarks of the dish's lines, under it; no room taken where there are none.
+    Band remark;
+    remark.height = 4;
+    remark.onlyWith = QStringLiteral("remark");
+    remark.text(QRectF(23, 0, 110, 4), field(QStringLiteral("remark")), font(7));
+    t.detail = remark;
+
     Band footer;
     footer.height = 3;
     t.groupFooter = footer;

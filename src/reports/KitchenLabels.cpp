@@ -243,7 +243,7 @@ report::Dataset Run::dishes(WorkTable table, Group group, const QDate &day)
     const TableSql s = statementsOf(table);
     change(s.clear, QDate(), kClearFailed, table);
     change(fillStatement(table, group), day, kFillFailed, table);
-    return read(s.select, {QStringLiteral("denu")});
+    return read(s.select, {QStringLiteral("denu"), QStringLiteral("remark")});
 }
 
 report::Document holderSheet(const report::Dataset &labels)

@@ -88,7 +88,7 @@ public:
     void clearHolders();
     // The per-holder labels of DAY (ridadr, nume, marka, denu1..denu4), by name.
     report::Dataset holders(const QDate &day);
-    // The per-dish labels of GROUP on DAY, built in TABLE (not zz2eg) (denu), one per order line.
+    // The per-dish labels of GROUP on DAY, built in TABLE (not zz2eg) (denu, remark), one per order line.
     report::Dataset dishes(WorkTable table, Group group, const QDate &day);
 
 private:

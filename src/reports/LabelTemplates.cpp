@@ -39,7 +39,9 @@ ReportTemplate frxReport5()
 {
     Band label;
     label.height = 21;
-    label.text(QRectF(2.2, 5, 48, 14.2), field(QStringLiteral("denu")), font(9, true), Align::Left, true);
+    // Three lines of the dish at most, then the remark on a line of its own, cut at the label's edge.
+    label.text(QRectF(2.2, 3, 48, 11), field(QStringLiteral("denu")), font(9, true), Align::Left, true);
+    label.text(QRectF(2.2, 15, 48, 3.5), field(QStringLiteral("remark")), font(7));
     return labelSheet(QStringLiteral("frxReport5"), QStringLiteral("Etichete"), label);
 }
 

@@ -6,9 +6,11 @@
 // and then column after column. Their master rows are the label list, one label a row.
 namespace templates {
 
-// A label per card holder: number and name in bold, up to four dish names (denu1..denu4).
+// A label per card holder: number and name in bold, up to four dishes (denu1..denu4), each on one
+// line with its quantity and remark.
 report::ReportTemplate frxReport4();
-// A label per dish: its name in bold, over several lines when long.
+// A label per order line: the dish with its quantity in bold, over up to three lines, and the
+// line's remark (remark) below.
 report::ReportTemplate frxReport5();
 
 } // namespace templates

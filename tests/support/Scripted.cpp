@@ -71,6 +71,12 @@ std::optional<QString> ScriptedDialogs::input(QWidget *parent, const QString &ca
     return QtDialogs().input(parent, caption, prompt, masked);
 }
 
+void ScriptedDialogs::notice(QWidget *, const QString &text, int ms)
+{
+    shown.append({QStringLiteral("notice"), text});
+    noticeMs.append(ms);
+}
+
 QStringList ScriptedDialogs::texts(const QString &kind) const
 {
     QStringList list;

@@ -15,7 +15,7 @@
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind; // "warning", "information", "error", "input"
+        QString kind; // "warning", "information", "error", "input", "notice"
         QString text;
         bool masked = false;
     };
@@ -38,6 +38,9 @@ public:
     void error(QWidget *, const QString &text) override;
     std::optional<QString> input(QWidget *, const QString &caption, const QString &prompt, bool masked) override;
     void closeOpen(QWidget *form) override;
+    // Recorded with its time on screen; nothing is shown.
+    void notice(QWidget *, const QString &text, int ms) override;
+    QList<int> noticeMs;
 
     QStringList texts(const QString &kind) const;
 

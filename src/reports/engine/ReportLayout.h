@@ -78,6 +78,8 @@ struct Band {
     qreal height = 0;
     QList<TextItem> texts;
     QList<RuleItem> rules;
+    // Not empty: a data band left out (no height) for a row whose column of this name is empty.
+    QString onlyWith;
 
     Band &text(const QRectF &rect, const Content &content, const Font &font = Font(), Align align = Align::Left,
                bool wrap = false);

@@ -63,9 +63,9 @@ public:
                     breakColumn();
                 place(*m_t.groupHeader, false);
             }
-            if (m_t.master)
+            if (m_t.master && shown(*m_t.master))
                 place(*m_t.master, false);
-            if (m_t.detail)
+            if (m_t.detail && shown(*m_t.detail))
                 place(*m_t.detail, false);
         }
         if (group >= 0 && !rows.isEmpty() && m_t.groupFooter)
@@ -95,6 +95,11 @@ private:
     {
         if (m_t.pageFooter)
             put(*m_t.pageFooter, m_left, m_bottom - m_footerHeight, m_width);
+    }
+
+    bool shown(const Band &band) const
+    {
+        return band.onlyWith.isEmpty() || !valuetext::of(m_data.master.value(m_row, band.onlyWith)).isEmpty();
     }
 
     // Whether HEIGHT mm still fit below the cursor (always, at the top of a column).
