@@ -14,4 +14,13 @@ QString notSaved(const QString &detail)
         + detailMark() + detail;
 }
 
+QString readFailed(const QString &detail)
+{
+    return QStringLiteral("Legatura cu serverul nu functioneaza acum; nu s-a salvat nimic. Incercati din nou "
+                          "peste cateva secunde; daca se repeta, anuntati operatorul.\n"
+                          "The server cannot be reached right now; nothing was saved. Please try again in a "
+                          "few seconds; if it happens again, tell the operator.")
+        + detailMark() + detail;
+}
+
 } // namespace wording

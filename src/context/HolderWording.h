@@ -10,5 +10,7 @@ namespace wording {
 QString detailMark();
 // A change the server refused or never received: nothing was saved.
 QString notSaved(const QString &detail);
+// A reading that failed: nothing of the holder's was changed.
+QString readFailed(const QString &detail);
 
 } // namespace wording

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 // The ordering of one holder, without any screen: the week and its days, the offer of a day by
