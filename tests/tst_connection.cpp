@@ -34,7 +34,7 @@ private slots:
     void transactionEndsWithItsConnection();
     void emptyTextIsNotNull();
     void scriptSplitting();
-    void upgradeScriptMakesCodesExact();
+    void upgradeScriptBringsAnEarlierDatabaseUpToDate();
     void settlingEndsOnlyTheBrokenConnection_data();
     void settlingEndsOnlyTheBrokenConnection();
 
@@ -419,7 +419,7 @@ void tst_connection::scriptSplitting()
     QCOMPARE(list.at(2), QStringLiteral("SELECT ';' FROM a"));
 }
 
-void tst_connection::upgradeScriptMakesCodesExact()
+void tst_connection::upgradeScriptBringsAnEarlierDatabaseUpToDate()
 {
     TestDb db(QStringLiteral("conn_upgrade"));
     // A database made with the earlier schema: padded comparisons.
@@ -429,6 +429,16 @@ void tst_connection::upgradeScriptMakesCodesExact()
                  QStringLiteral("codcard"), QStringLiteral("'C1'"));
     const QString padded = QStringLiteral("SELECT COUNT(*) FROM cards WHERE codcard='C1 ' OR spass='pw '");
     QCOMPARE(db.value(padded).toInt(), 1);
+    // Work tables without a key, one with rows.
+    db.exec(QStringLiteral("ALTER TABLE zz2re2 DROP COLUMN row_id"));
+    db.exec(QStringLiteral("ALTER TABLE zz2eg DROP COLUMN row_id"));
+    db.exec(QStringLiteral("INSERT INTO zz2eg (ridadr,nume) VALUES (4,'a'),(5,'b')"));
+    db.exec(QStringLiteral("CREATE TABLE tmp_exportoz SELECT 1 AS ridadr"));
+    const QString keyless = QStringLiteral(
+        "SELECT COUNT(*) FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA=DATABASE() AND NOT EXISTS "
+        "(SELECT 1 FROM information_schema.TABLE_CONSTRAINTS k WHERE k.TABLE_SCHEMA=t.TABLE_SCHEMA "
+        "AND k.TABLE_NAME=t.TABLE_NAME AND k.CONSTRAINT_TYPE='PRIMARY KEY')");
+    QCOMPARE(db.value(keyless).toInt(), 3);
     QString upgrade = QStringLiteral(PRANDIX_SCHEMA_FILE);
     upgrade.replace(QStringLiteral("schema.sql"), QStringLiteral("upgrade.sql"));
     for (int run = 0; run < 2; ++run) { // safe to run again
@@ -437,6 +447,9 @@ void tst_connection::upgradeScriptMakesCodesExact()
     }
     QCOMPARE(db.value(padded).toInt(), 0);
     QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM cards WHERE codcard='C1' AND spass='pw'")).toInt(), 1);
+    QCOMPARE(db.value(keyless).toInt(), 0);
+    QCOMPARE(db.value(QStringLiteral("SELECT GROUP_CONCAT(ridadr,nume ORDER BY row_id) FROM zz2eg")).toString(),
+             QStringLiteral("4a,5b"));
 }
 
 void tst_connection::settlingEndsOnlyTheBrokenConnection_data()
