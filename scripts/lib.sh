@@ -1,7 +1,7 @@
 # Shared shell functions of the run and test commands: packages and a private MariaDB server.
 # Sourced, not run.
 
-PRANDIX_PACKAGES="cmake g++ make pkg-config qt6-base-dev libqt6sql6-mysql mariadb-server-core mariadb-client libcurl4-openssl-dev openssl ca-certificates xvfb xauth fonts-dejavu-core fonts-liberation2 poppler-utils python3-aiosmtpd dpkg-dev file lintian systemd"
+PRANDIX_PACKAGES="cmake g++ make pkg-config qt6-base-dev libqt6sql6-mysql mariadb-server-core mariadb-client mariadb-server galera-4 mariadb-backup libcurl4-openssl-dev openssl ca-certificates xvfb xauth fonts-dejavu-core fonts-liberation2 poppler-utils python3-aiosmtpd dpkg-dev file lintian systemd"
 
 PRANDIX_MIN_LIBMARIADB="1:10.11.19"
 
@@ -23,7 +23,18 @@ install_packages() {
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "== installing: ${missing[*]}"
   as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # mariadb-server (wanted for the cluster tests' Galera scripts) would start the machine's own server
+  # on 3306 at install: a policy-rc.d that refuses every start keeps it stopped, unless the machine has one.
+  local policy=/usr/sbin/policy-rc.d own_policy=
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | as_root tee "$policy" >/dev/null
+    as_root chmod 755 "$policy"
+    own_policy=1
+  fi
+  local rc=0
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" || rc=$?
+  [ -n "$own_policy" ] && as_root rm -f "$policy"
+  return $rc
 }
 
 # build_lock BUILD_DIR: the lock file that lets one build run at a time. In the user's runtime

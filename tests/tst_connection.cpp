@@ -21,6 +21,9 @@ private slots:
     void initTestCase();
     void sessionModeAllowsTheStatementsWhateverTheServerDefault();
     void unreachableServerIsAnErrorWithTheDriverText();
+    void hostListIsRead_data();
+    void hostListIsRead();
+    void aListOfServersFailsOverToTheOthers();
     void lostConnectionsAreOpenedAgain_data();
     void lostConnectionsAreOpenedAgain();
     void aChangeThatMayHaveArrivedIsNeverSentTwice();
@@ -31,7 +34,7 @@ private slots:
     void transactionEndsWithItsConnection();
     void emptyTextIsNotNull();
     void scriptSplitting();
-    void upgradeScriptMakesCodesExact();
+    void upgradeScriptBringsAnEarlierDatabaseUpToDate();
     void settlingEndsOnlyTheBrokenConnection_data();
     void settlingEndsOnlyTheBrokenConnection();
 
@@ -87,6 +90,83 @@ void tst_connection::unreachableServerIsAnErrorWithTheDriverText()
         QVERIFY(!e.text().contains(s.password) || s.password.isEmpty());
     }
     QVERIFY(!c.isOpen());
+}
+
+void tst_connection::hostListIsRead_data()
+{
+    QTest::addColumn<QString>("hosts");
+    QTest::addColumn<QString>("servers");
+    QTest::newRow("one host, the section's port") << "db1" << "db1/3366";
+    QTest::newRow("one host with its port") << "db1:3307" << "db1/3307";
+    QTest::newRow("a list, spaces and ports mixed") << "db1, db2:3310 ;db3" << "db1/3366 db2/3310 db3/3366";
+    QTest::newRow("the same server twice") << "db1,db1:3366" << "db1/3366";
+    QTest::newRow("IPv6 with and without a port") << "[::1]:3308,fe80::1" << "::1/3308 fe80::1/3366";
+    QTest::newRow("a port that is not one") << "db1:x,db2:70000" << "db1/0 db2/0";
+    QTest::newRow("no host: the local socket") << "" << "/3366";
+}
+
+void tst_connection::hostListIsRead()
+{
+    QFETCH(QString, hosts);
+    QFETCH(QString, servers);
+    QStringList got;
+    for (const OrderConnection::Server &s : OrderConnection::serversOf(hosts, 3366))
+        got.append(QStringLiteral("%1/%2").arg(s.host).arg(s.port));
+    QCOMPARE(got.join(QLatin1Char(' ')), servers);
+}
+
+// The first server that answers takes the connection; once it is lost, the others are tried
+// first, round the list; a change found cut before it left goes once, to the next server.
+void tst_connection::aListOfServersFailsOverToTheOthers()
+{
+    TestDb db(QStringLiteral("conn_list"));
+    FaultProxy a(db.settings().port);
+    FaultProxy b(db.settings().port);
+    DbSettings s = db.settings();
+    s.host = QStringLiteral("127.0.0.1:1,127.0.0.1:%1,127.0.0.1:%2").arg(a.port()).arg(b.port());
+    OrderConnection c(QStringLiteral("list"), s);
+    c.setIdleCheckMs(3600 * 1000);
+    const QString insert = QStringLiteral("INSERT INTO pozorder (data,ridadr,denu,pret) VALUES ('2021-05-10',7,'x',1)");
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM pozorder WHERE ridadr=7");
+
+    QCOMPARE(c.exec(insert), 1);
+    QCOMPARE(a.accepted(), 1);
+    QCOMPARE(b.accepted(), 0);
+    QCOMPARE(c.server().port, a.port());
+    // The lease of a job goes first to the server the job is on.
+    QVERIFY2(c.settings().host.startsWith(QStringLiteral("127.0.0.1:%1,").arg(a.port())), qPrintable(c.settings().host));
+
+    a.cutAll();
+    QCOMPARE(c.select(count).first().value(0).toInt(), 1);
+    QCOMPARE(b.accepted(), 1);
+    QCOMPARE(a.accepted(), 1);
+
+    // Lost on the last server: round the list (the dead one refuses, the first live one takes it).
+    b.cutAll();
+    QCOMPARE(c.select(count).first().value(0).toInt(), 1);
+    QCOMPARE(a.accepted(), 2);
+
+    a.armOn(FaultProxy::Fault::CutBefore, "INSERT INTO pozorder");
+    QCOMPARE(c.exec(insert), 1);
+    QVERIFY(a.fired());
+    QCOMPARE(b.accepted(), 2);
+    QCOMPARE(db.value(count).toInt(), 2);
+
+    // A fresh connection goes to the first that answers again.
+    OrderConnection fresh(QStringLiteral("fresh"), s);
+    fresh.open();
+    QCOMPARE(fresh.server().port, a.port());
+
+    // None answers: the error of the last one, never a connection.
+    s.host = QStringLiteral("127.0.0.1:1,127.0.0.1:2");
+    OrderConnection none(QStringLiteral("none"), s);
+    try {
+        none.open();
+        QFAIL("connected to nothing");
+    } catch (const AppError &e) {
+        QVERIFY2(e.text().contains(QLatin1String("connect"), Qt::CaseInsensitive), qPrintable(e.text()));
+    }
+    QVERIFY(!none.isOpen());
 }
 
 void tst_connection::lostConnectionsAreOpenedAgain_data()
@@ -339,7 +419,7 @@ void tst_connection::scriptSplitting()
     QCOMPARE(list.at(2), QStringLiteral("SELECT ';' FROM a"));
 }
 
-void tst_connection::upgradeScriptMakesCodesExact()
+void tst_connection::upgradeScriptBringsAnEarlierDatabaseUpToDate()
 {
     TestDb db(QStringLiteral("conn_upgrade"));
     // A database made with the earlier schema: padded comparisons.
@@ -351,6 +431,16 @@ void tst_connection::upgradeScriptMakesCodesExact()
                  QStringLiteral("codcard"), QStringLiteral("'C1'"));
     const QString padded = QStringLiteral("SELECT COUNT(*) FROM cards WHERE codcard='C1 ' OR spass='pw '");
     QCOMPARE(db.value(padded).toInt(), 1);
+    // Work tables without a key, one with rows.
+    db.exec(QStringLiteral("ALTER TABLE zz2re2 DROP COLUMN row_id"));
+    db.exec(QStringLiteral("ALTER TABLE zz2eg DROP COLUMN row_id"));
+    db.exec(QStringLiteral("INSERT INTO zz2eg (ridadr,nume) VALUES (4,'a'),(5,'b')"));
+    db.exec(QStringLiteral("CREATE TABLE tmp_exportoz SELECT 1 AS ridadr"));
+    const QString keyless = QStringLiteral(
+        "SELECT COUNT(*) FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA=DATABASE() AND NOT EXISTS "
+        "(SELECT 1 FROM information_schema.TABLE_CONSTRAINTS k WHERE k.TABLE_SCHEMA=t.TABLE_SCHEMA "
+        "AND k.TABLE_NAME=t.TABLE_NAME AND k.CONSTRAINT_TYPE='PRIMARY KEY')");
+    QCOMPARE(db.value(keyless).toInt(), 3);
     QString upgrade = QStringLiteral(PRANDIX_SCHEMA_FILE);
     upgrade.replace(QStringLiteral("schema.sql"), QStringLiteral("upgrade.sql"));
     for (int run = 0; run < 2; ++run) { // safe to run again
@@ -359,6 +449,9 @@ void tst_connection::upgradeScriptMakesCodesExact()
     }
     QCOMPARE(db.value(padded).toInt(), 0);
     QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM cards WHERE codcard='C1' AND spass='pw'")).toInt(), 1);
+    QCOMPARE(db.value(keyless).toInt(), 0);
+    QCOMPARE(db.value(QStringLiteral("SELECT GROUP_CONCAT(ridadr,nume ORDER BY row_id) FROM zz2eg")).toString(),
+             QStringLiteral("4a,5b"));
     db.exec(QStringLiteral("INSERT INTO zz2re4 (denu,remark) VALUES (CONCAT('2 x ',REPEAT('a',200)),'fara sare')"));
 }
 

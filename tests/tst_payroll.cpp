@@ -242,6 +242,13 @@ void tst_payroll::threeFilesToTheByte()
                                         "WHERE data='2026-12-03' AND ridadr=12345"))
                  .toString(),
              QStringLiteral("6.50/3.50/3.00"));
+    // Every table the run wrote has a primary key, as a cluster needs.
+    QCOMPARE(m_db->value(QStringLiteral("SELECT GROUP_CONCAT(t.TABLE_NAME) FROM information_schema.TABLES t "
+                                        "WHERE t.TABLE_SCHEMA=DATABASE() AND NOT EXISTS (SELECT 1 FROM "
+                                        "information_schema.TABLE_CONSTRAINTS k WHERE k.TABLE_SCHEMA=t.TABLE_SCHEMA "
+                                        "AND k.TABLE_NAME=t.TABLE_NAME AND k.CONSTRAINT_TYPE='PRIMARY KEY')"))
+                 .toString(),
+             QString());
 }
 
 void tst_payroll::mailOfTheFiles()

@@ -9,6 +9,7 @@ class tst_settings : public QObject {
 private slots:
     void defaultsAreTheBuiltInValues();
     void fileOverridesWhatItNames();
+    void hostListIsReadWhole();
     void unusableFilesAreRefused_data();
     void unusableFilesAreRefused();
     void statementButtonOnlyWhereTheFileSaysSo();
@@ -48,6 +49,18 @@ void tst_settings::defaultsAreTheBuiltInValues()
     QCOMPARE(s.webShopDb.user, QStringLiteral("kelmar"));
     QVERIFY(s.webShopDb.password.isEmpty());
     QVERIFY(!s.webShopEnabled);
+}
+
+// The settings file's reader would split an unquoted list at its commas.
+void tst_settings::hostListIsReadWhole()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("p.ini"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[orderdb]\nhost=db1:3307,db2,db3\n");
+    f.close();
+    QCOMPARE(Settings::load(file).orderDb.host, QStringLiteral("db1:3307,db2,db3"));
 }
 
 void tst_settings::fileOverridesWhatItNames()

@@ -87,7 +87,10 @@ void readDb(const QSettings &ini, const QString &file, const QString &section, D
 {
     for (const DbKey &k : kDbKeys) {
         const QString key = section + QLatin1Char('/') + QLatin1String(k.name);
-        db.*k.field = ini.value(key, db.*k.field).toString();
+        const QVariant value = ini.value(key, db.*k.field);
+        // An unquoted value with commas (a list of hosts) comes back as a list.
+        db.*k.field = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
+                                                                : value.toString();
     }
     bool ok = true;
     const int port = ini.value(section + QStringLiteral("/port"), db.port).toInt(&ok);

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QSqlError>
 #include <QStringList>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <atomic>
@@ -55,8 +56,11 @@ OrderConnection::OrderConnection(const QString &name, const DbSettings &settings
     for (int n = 2; QSqlDatabase::contains(m_name); ++n)
         m_name = name + QStringLiteral("#%1").arg(n);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
-    m_db.setHostName(settings.host);
-    m_db.setPort(settings.port);
+    m_hosts = settings.host;
+    m_defaultPort = settings.port;
+    m_servers = serversOf(m_hosts, m_defaultPort);
+    m_db.setHostName(m_servers.first().host);
+    m_db.setPort(m_servers.first().port);
     m_db.setDatabaseName(settings.database);
     m_db.setUserName(settings.user);
     m_db.setPassword(settings.password);
@@ -72,12 +76,50 @@ OrderConnection::~OrderConnection()
     QSqlDatabase::removeDatabase(m_name);
 }
 
+QList<OrderConnection::Server> OrderConnection::serversOf(const QString &hosts, int defaultPort)
+{
+    QList<Server> servers;
+    const QStringList entries = hosts.split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts);
+    for (const QString &entry : entries) {
+        Server s{entry, defaultPort};
+        QString port;
+        if (entry.startsWith(QLatin1Char('[')) && entry.contains(QLatin1Char(']'))) {
+            const qsizetype end = entry.indexOf(QLatin1Char(']'));
+            s.host = entry.mid(1, end - 1);
+            if (entry.mid(end + 1).startsWith(QLatin1Char(':')))
+                port = entry.mid(end + 2);
+        } else if (entry.count(QLatin1Char(':')) == 1) {
+            s.host = entry.section(QLatin1Char(':'), 0, 0);
+            port = entry.section(QLatin1Char(':'), 1);
+        }
+        bool ok = true;
+        const int number = port.toInt(&ok);
+        if (!port.isEmpty() && ok && number > 0 && number <= 65535)
+            s.port = number;
+        else if (!port.isEmpty())
+            s.port = 0; // refused at opening with the entry's own text
+        if (!servers.contains(s))
+            servers.append(s);
+    }
+    // No host: the client library's default (the local socket), as a single empty host always was.
+    if (servers.isEmpty())
+        servers.append(Server{QString(), defaultPort});
+    return servers;
+}
+
 void OrderConnection::setTarget(const QString &host, const QString &database)
 {
-    if (host == m_db.hostName() && database == m_db.databaseName())
+    if (host == m_hosts && database == m_db.databaseName())
         return;
     close();
-    m_db.setHostName(host);
+    m_hosts = host;
+    m_servers = serversOf(host, m_defaultPort);
+    m_current = 0;
+    m_lost = false;
+    m_unsettledThread = 0;
+    m_unsettledMarker.clear();
+    m_db.setHostName(m_servers.first().host);
+    m_db.setPort(m_servers.first().port);
     m_db.setDatabaseName(database);
 }
 
@@ -89,18 +131,55 @@ void OrderConnection::open()
         throw AppError(QStringLiteral("Legatura cu baza de date s-a intrerupt in timpul lucrarii; lucrarea s-a oprit."));
     if (!m_db.isValid())
         throw AppError(QStringLiteral("The MySQL driver (QMYSQL) is not installed."));
-    if (!m_db.open())
-        throw AppError(describe(m_db.lastError()));
+    const int count = int(m_servers.size());
+    // A change that broke is settled on the server it went to while that server answers (only
+    // there can its thread be found and ended); after any other loss the others go first.
+    int first = 0;
+    if (m_unsettledThread != 0)
+        first = m_current;
+    else if (m_lost)
+        first = (m_current + 1) % count;
+    QString error;
+    for (int i = 0; i < count; ++i) {
+        const int at = (first + i) % count;
+        if (!openOn(m_servers.at(at), error))
+            continue;
+        m_current = at;
+        m_lost = false;
+        endUnsettled();
+        m_lastUse.start();
+        return;
+    }
+    m_lost = true;
+    if (count > 1)
+        error = QStringLiteral("No server of %1 answers or is ready; the last one: %2").arg(m_hosts, error);
+    throw AppError(error);
+}
+
+bool OrderConnection::openOn(const Server &server, QString &error)
+{
+    if (server.port == 0) {
+        error = QStringLiteral("%1: not a port number in the host list %2").arg(m_name, m_hosts);
+        return false;
+    }
+    m_db.setHostName(server.host);
+    m_db.setPort(server.port);
+    if (!m_db.open()) {
+        error = describe(m_db.lastError());
+        return false;
+    }
     QSqlQuery mode(m_db);
     if (!mode.exec(QLatin1String(kSessionMode))) {
-        const QString text = describe(mode.lastError());
+        error = describe(mode.lastError());
         close();
-        throw AppError(text);
+        return false;
     }
     checkClientLibrary();
-    learnServerSide();
-    endUnsettled();
-    m_lastUse.start();
+    if (!learnServerSide(error)) {
+        close();
+        return false;
+    }
+    return true;
 }
 
 namespace {
@@ -110,22 +189,55 @@ namespace {
 // connection lives on this run of this server: a restart (thread ids start again from 1), another
 // client that got the old thread's id, or another node of a cluster (named locks are local to a
 // node) all answer NULL.
-const char *const kMarkConnection = "SELECT CONNECTION_ID(),@prandix_conn,GET_LOCK(@prandix_conn,0)";
+const char *const kMarkConnection = "SELECT CONNECTION_ID(),@prandix_conn,GET_LOCK(@prandix_conn,0),@@wsrep_on";
+// A server without the cluster's variables (not MariaDB) is never a cluster node.
+const char *const kMarkConnectionAlone = "SELECT CONNECTION_ID(),@prandix_conn,GET_LOCK(@prandix_conn,0),0";
 const char *const kMarkHolder = "SELECT IS_USED_LOCK(:name)";
+// A node of a cluster waits before each read until it has applied every commit the cluster made
+// before it: a read after a change on another node (a failover, a lease) sees that change.
+const char *const kCausalReads = "SET SESSION wsrep_sync_wait=1";
+const char *const kNodeReady = "SHOW GLOBAL STATUS LIKE 'wsrep_ready'";
 
 } // namespace
 
-void OrderConnection::learnServerSide()
+bool OrderConnection::learnServerSide(QString &error)
 {
     m_serverThread = 0;
     m_marker.clear();
     QSqlQuery mark(m_db);
-    if (!mark.exec(QLatin1String(kMarkConnection)) || !mark.next())
-        return;
+    bool marked = mark.exec(QLatin1String(kMarkConnection));
+    if (!marked && mark.lastError().nativeErrorCode() == QLatin1String("1193"))
+        marked = mark.exec(QLatin1String(kMarkConnectionAlone));
+    if (!marked || !mark.next()) {
+        if (isGone(mark.lastError()) || isAway(mark.lastError())) {
+            error = describe(mark.lastError());
+            return false;
+        }
+        return true;
+    }
     m_serverThread = mark.value(0).toLongLong();
     // Without the lock the thread cannot be told from another one later: it is never ended.
     if (mark.value(2).toInt() == 1)
         m_marker = mark.value(1).toString();
+    if (mark.value(3).toInt() != 1)
+        return true;
+    // A cluster node: only one that is part of the cluster with quorum takes the connection.
+    QSqlQuery causal(m_db);
+    if (!causal.exec(QLatin1String(kCausalReads))) {
+        error = describe(causal.lastError());
+        return false;
+    }
+    QSqlQuery ready(m_db);
+    if (!ready.exec(QLatin1String(kNodeReady)) || !ready.next()
+        || ready.value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) != 0) {
+        error = ready.lastError().isValid()
+            ? describe(ready.lastError())
+            : QStringLiteral("%1:%2 is a cluster node without quorum (not ready for application use)")
+                  .arg(m_db.hostName())
+                  .arg(m_db.port());
+        return false;
+    }
+    return true;
 }
 
 void OrderConnection::endUnsettled()
@@ -184,8 +296,20 @@ void OrderConnection::keepSession(bool keep)
 DbSettings OrderConnection::settings() const
 {
     DbSettings s;
-    s.host = m_db.hostName();
-    s.port = m_db.port();
+    const Server at = server();
+    s.host = at.host;
+    s.port = at.port;
+    // Of a list, the server this connection is on goes first: a job's lease is taken beside it.
+    if (m_servers.size() > 1) {
+        QStringList hosts;
+        for (qsizetype i = 0; i < m_servers.size(); ++i) {
+            const Server &next = m_servers.at((m_current + i) % m_servers.size());
+            const QString host = next.host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(next.host) : next.host;
+            hosts.append(QStringLiteral("%1:%2").arg(host).arg(next.port));
+        }
+        s.host = hosts.join(QLatin1Char(','));
+        s.port = m_defaultPort;
+    }
     s.database = m_db.databaseName();
     s.user = m_db.userName();
     s.password = m_db.password();
@@ -221,6 +345,14 @@ bool OrderConnection::isGone(const QSqlError &error)
     static const QStringList gone{QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055"),
                                   QStringLiteral("1927"), QStringLiteral("4031")};
     return gone.contains(error.nativeErrorCode());
+}
+
+bool OrderConnection::isAway(const QSqlError &error)
+{
+    // A cluster node without quorum: 1047 refuses the statement before it runs, 1180 rolls back a
+    // commit in flight. Either way nothing was kept, and another node may serve.
+    static const QStringList away{QStringLiteral("1047"), QStringLiteral("1180")};
+    return away.contains(error.nativeErrorCode());
 }
 
 bool OrderConnection::failedAtReset(const QSqlError &error)
@@ -276,7 +408,8 @@ OrderConnection::Outcome OrderConnection::run(const QString &sql, const Binder &
     bool ok = false;
     QSqlQuery &q = prepared(sql, ok, error);
     if (!ok) {
-        const bool gone = isGone(q.lastError());
+        const bool gone = isGone(q.lastError()) || isAway(q.lastError());
+        m_lost = m_lost || gone;
         m_errorCode = q.lastError().nativeErrorCode();
         m_prepared.remove(sql);
         return gone ? Outcome::GoneUnsent : Outcome::Failed;
@@ -288,8 +421,13 @@ OrderConnection::Outcome OrderConnection::run(const QString &sql, const Binder &
         error = describe(failure);
         m_errorCode = failure.nativeErrorCode();
         q.finish();
+        if (isAway(failure)) {
+            m_lost = true;
+            return Outcome::GoneUnsent;
+        }
         if (!isGone(failure))
             return Outcome::Failed;
+        m_lost = true;
         return failedAtReset(failure) ? Outcome::GoneUnsent : Outcome::GoneSent;
     }
     query = &q;
@@ -393,7 +531,8 @@ void OrderConnection::begin()
         select(QStringLiteral("SELECT 1"));
     if (!m_db.transaction()) {
         QSqlError failure = m_db.lastError();
-        if (isGone(failure)) {
+        if (isGone(failure) || isAway(failure)) {
+            m_lost = true;
             close();
             open();
             if (m_db.transaction())
@@ -402,8 +541,10 @@ void OrderConnection::begin()
                 failure = m_db.lastError();
         }
         if (failure.isValid()) {
-            if (isGone(failure))
+            if (isGone(failure) || isAway(failure)) {
+                m_lost = true;
                 close();
+            }
             throw AppError(describe(failure), failure.nativeErrorCode());
         }
     }
@@ -421,8 +562,16 @@ void OrderConnection::commit()
         return;
     }
     const QSqlError failure = m_db.lastError();
+    if (isAway(failure)) {
+        // The node lost the cluster while committing: the transaction was rolled back there.
+        m_lost = true;
+        m_inTransaction = false;
+        close();
+        throw AppError(transactionLost(describe(failure)));
+    }
     if (isGone(failure)) {
         // The commit may have reached the server before the connection broke.
+        m_lost = true;
         markUnsettled();
         close();
         throw ChangeUncertain(changeMayBeLost(describe(failure)), describe(failure));

@@ -31,9 +31,13 @@ public:
     OrderConnection(const OrderConnection &) = delete;
     OrderConnection &operator=(const OrderConnection &) = delete;
 
-    // Server host and database name, as the login context gives them.
+    // Server host and database name, as the login context gives them. HOST may list several
+    // servers of one cluster, separated by commas, each with its own port ("db1:3366,db2").
     void setTarget(const QString &host, const QString &database);
     // Connects when not connected and sets the session's SQL mode. Throws AppError.
+    // Of a list of servers the first that answers and is ready takes the connection; after a lost
+    // connection the others are tried first. A cluster connection reads causally (every commit
+    // the cluster had made before a read is seen by it, on whichever node).
     void open();
     // Drops the prepared statements and disconnects. Never throws.
     void close();
@@ -74,6 +78,16 @@ public:
     // Where and how this connection connects (its current target, user and timeout).
     DbSettings settings() const;
 
+    // One server of a host list: "host", "host:port" or "[v6 address]:port"; DEFAULTPORT where none is given.
+    struct Server {
+        QString host;
+        int port = 0;
+        bool operator==(const Server &) const = default;
+    };
+    static QList<Server> serversOf(const QString &hosts, int defaultPort);
+    // The server this connection is (or was last) on.
+    Server server() const { return m_servers.value(m_current); }
+
 private:
     enum class Outcome { Done, Failed, GoneUnsent, GoneSent };
     using Binder = std::function<void(QSqlQuery &)>;
@@ -82,9 +96,11 @@ private:
     static Binder named(Binds binds);
     QSqlQuery &prepared(const QString &sql, bool &ok, QString &error);
     static bool isGone(const QSqlError &error);
+    static bool isAway(const QSqlError &error);
+    bool openOn(const Server &server, QString &error);
     static bool failedAtReset(const QSqlError &error);
     void checkClientLibrary();
-    void learnServerSide();
+    bool learnServerSide(QString &error);
     void endUnsettled();
     void markUnsettled()
     {
@@ -104,6 +120,12 @@ private:
 
     QString m_name;
     QSqlDatabase m_db;
+    QString m_hosts;
+    int m_defaultPort = 0;
+    QList<Server> m_servers;
+    int m_current = 0;
+    // The connection was lost (or its server is away): the next opening tries the other servers first.
+    bool m_lost = false;
     QHash<QString, QSqlQuery> m_prepared;
     QElapsedTimer m_lastUse;
     qint64 m_idleCheckMs = 30000;

@@ -107,10 +107,27 @@ CREATE TABLE IF NOT EXISTS zz2re (
   remark VARCHAR(255) NOT NULL DEFAULT ''
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
-CREATE TABLE IF NOT EXISTS zz2re2 LIKE zz2re;
-CREATE TABLE IF NOT EXISTS zz2re3 LIKE zz2re;
-CREATE TABLE IF NOT EXISTS zz2re4 LIKE zz2re;
-CREATE TABLE IF NOT EXISTS zz2re5 LIKE zz2re;
+-- Spelled out: a cluster that requires primary keys refuses CREATE TABLE ... LIKE.
+CREATE TABLE IF NOT EXISTS zz2re2 (
+  row_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  denu   VARCHAR(240) NOT NULL DEFAULT '',
+  remark VARCHAR(255) NOT NULL DEFAULT ''
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+CREATE TABLE IF NOT EXISTS zz2re3 (
+  row_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  denu   VARCHAR(240) NOT NULL DEFAULT '',
+  remark VARCHAR(255) NOT NULL DEFAULT ''
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+CREATE TABLE IF NOT EXISTS zz2re4 (
+  row_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  denu   VARCHAR(240) NOT NULL DEFAULT '',
+  remark VARCHAR(255) NOT NULL DEFAULT ''
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+CREATE TABLE IF NOT EXISTS zz2re5 (
+  row_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  denu   VARCHAR(240) NOT NULL DEFAULT '',
+  remark VARCHAR(255) NOT NULL DEFAULT ''
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- One row per job that rewrites shared data while it runs (labels, payroll export, web shop,
 -- restaurant copy, price correction): a lease its holder renews; a row not renewed for the lease

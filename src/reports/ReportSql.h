@@ -126,13 +126,15 @@ inline const QString setOfferEnglishName = QStringLiteral(R"(UPDATE pozoferta SE
 // Payroll export: the period's active order lines (:dd1 first day, :dd2 last day, both dates), each
 // dish under its Romanian name, with the holder's name, number and subsidy flag, and the per-day amounts, in the shared work tables.
 inline const QString dropExportLines = QStringLiteral(R"(DROP TABLE tmp_exportoz )");
+// Each work table gets a key of its own (a cluster replicates a table without one unreliably);
+// the key follows the order the rows were made in, so every read sees them as before.
 inline const QString createExportLines = QStringLiteral(
-    R"(CREATE TABLE tmp_exportoz  SELECT p.data,)" PRANDIX_DISH_NAME R"( AS denu,p.cant,p.pret,p.cant*p.pret AS valoare,p.ridadr,c.nume,c.marca,c.subventie  FROM pozorder p LEFT JOIN cards c ON c.row_id=p.ridadr  WHERE p.data>=:dd1 AND p.data<=:dd2 AND p.sters="N"  ORDER BY p.ridadr,p.data )");
+    R"(CREATE TABLE tmp_exportoz (row_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY) SELECT p.data,)" PRANDIX_DISH_NAME R"( AS denu,p.cant,p.pret,p.cant*p.pret AS valoare,p.ridadr,c.nume,c.marca,c.subventie  FROM pozorder p LEFT JOIN cards c ON c.row_id=p.ridadr  WHERE p.data>=:dd1 AND p.data<=:dd2 AND p.sters="N"  ORDER BY p.ridadr,p.data )");
 inline const QString exportLines = QStringLiteral(R"(SELECT * FROM tmp_exportoz ORDER BY nume,data )");
 inline const QString dropExportDays = QStringLiteral(R"(DROP TABLE tmp_exportoz2 )");
 // ridadr keeps the holder's integer type: as 1234.12 it would refuse holders from 10000 on.
 inline const QString createExportDays = QStringLiteral(
-    R"(CREATE TABLE tmp_exportoz2  SELECT marca,nume,data,1234.12 AS totpezi,1234.12 as subventia,1234.12 AS deplata,1234.12 AS subminim,ridadr  FROM tmp_exportoz LIMIT 0 )");
+    R"(CREATE TABLE tmp_exportoz2 (row_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY) SELECT marca,nume,data,1234.12 AS totpezi,1234.12 as subventia,1234.12 AS deplata,1234.12 AS subminim,ridadr  FROM tmp_exportoz LIMIT 0 )");
 // Sent in batches: this head, then one exportDayRow per holder and day, separated by commas.
 inline const QString insertExportDays = QStringLiteral(
     R"(INSERT INTO tmp_exportoz2 (marca,nume,data,totpezi,subventia,deplata,subminim,ridadr)  VALUES )");
