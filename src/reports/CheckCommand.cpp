@@ -118,18 +118,8 @@ int runCheck(const QStringList &arguments, QTextStream &out, QTextStream &err)
     parser.addOption(config);
     parser.addOption(check);
     parser.addHelpOption();
-    if (!parser.parse(arguments)) {
-        err << parser.errorText() << '\n';
-        return 1;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        out << parser.helpText();
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        err << "unexpected argument: " << parser.positionalArguments().first() << '\n';
-        return 1;
-    }
+    if (const std::optional<int> done = commandline::parse(parser, arguments, out, err))
+        return *done;
     const QString file = parser.isSet(config) ? parser.value(config) : Settings::defaultFile();
     QStringList lines;
     if (!parser.isSet(config) && !QFileInfo::exists(file))

@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QTextStream>
 
 namespace commandline {
 
@@ -18,6 +19,28 @@ Settings settings(const QCommandLineParser &parser, const QCommandLineOption &co
 {
     const QString file = parser.isSet(config) ? parser.value(config) : Settings::defaultFile();
     return parser.isSet(config) || QFileInfo::exists(file) ? Settings::load(file) : Settings::defaults();
+}
+
+std::optional<int> parse(QCommandLineParser &parser, const QStringList &arguments, QTextStream &out,
+                         QTextStream &err, bool withVersion)
+{
+    if (!parser.parse(arguments)) {
+        err << parser.errorText() << '\n';
+        return 1;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        out << parser.helpText();
+        return 0;
+    }
+    if (withVersion && parser.isSet(QStringLiteral("version"))) {
+        out << "prandix-lists " PRANDIX_VERSION "\n";
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        err << "unexpected argument: " << parser.positionalArguments().first() << '\n';
+        return 1;
+    }
+    return std::nullopt;
 }
 
 QDate day(const QString &text, const QString &option)

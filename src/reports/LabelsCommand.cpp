@@ -128,18 +128,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
                                      QStringLiteral("NAME"));
     for (const QCommandLineOption &o : {labelsOption(), config, date, group, output, printer})
         parser.addOption(o);
-    if (!parser.parse(arguments)) {
-        err << parser.errorText() << '\n';
-        return 1;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        out << parser.helpText();
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        err << "unexpected argument: " << parser.positionalArguments().first() << '\n';
-        return 1;
-    }
+    if (const std::optional<int> done = commandline::parse(parser, arguments, out, err))
+        return *done;
     const QString kind = parser.value(QStringLiteral("labels"));
     if (kind != QLatin1String("holders") && kind != QLatin1String("dishes") && kind != QLatin1String("all")) {
         err << "--labels " << kind << ": not a kind of labels (" << kKinds << ")\n";

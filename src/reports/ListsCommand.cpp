@@ -47,22 +47,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
     parser.addOption(config);
     parser.addOption(date);
     parser.addOption(labelsOption());
-    if (!parser.parse(arguments)) {
-        err << parser.errorText() << '\n';
-        return 1;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        out << parser.helpText();
-        return 0;
-    }
-    if (parser.isSet(QStringLiteral("version"))) {
-        out << "prandix-lists " PRANDIX_VERSION "\n";
-        return 0;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
-        err << "unexpected argument: " << parser.positionalArguments().first() << '\n';
-        return 1;
-    }
+    if (const std::optional<int> done = commandline::parse(parser, arguments, out, err, true))
+        return *done;
 
     const Settings settings = commandline::settings(parser, config);
     const QDate day = parser.isSet(date) ? commandline::day(parser.value(date), QStringLiteral("--date"))
