@@ -6,7 +6,7 @@
 #include "card/Tzicard.h"
 #include "data/HolderLookup.h"
 #include "holders/Thr.h"
-#include "mail/Tzi_email.h"
+#include "statement/Tzi_email.h"
 #include "order/Tcant.h"
 #include "order/Torder.h"
 #include "reports/Trapoarte.h"

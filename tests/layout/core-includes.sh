@@ -6,8 +6,8 @@ src=$1/src
 widgets=$2
 
 # The core's folders and files; the widget-side files that live beside them are listed apart.
-core=(ordering data context reports/engine mail/MailSender.h mail/SmtpSender.h mail/SmtpSender.cpp
-      mail/ReportMail.h mail/ReportMail.cpp order/OrderRules.h order/OrderRules.cpp order/OrderSql.h)
+core=(ordering data context reports/engine mail
+      order/OrderRules.h order/OrderRules.cpp order/OrderSql.h)
 widget_side=(context/Platform.h context/Platform.cpp context/HolderDialogs.h context/HolderDialogs.cpp
              reports/engine/ReportOutput.h reports/engine/ReportOutput.cpp)
 
@@ -38,7 +38,7 @@ for f in "${files[@]}"; do
         name=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"].*/\1/' <<<"$line")
         bad=
         case $name in
-            ui/* | app/* | order/T* | card/* | holders/* | mail/Tzi_* | mail/AccountStatement* \
+            ui/* | app/* | order/T* | card/* | holders/* | statement/* \
                 | reports/Trapoarte* | QtWidgets/*) bad="a form or ui/" ;;
         esac
         [[ -z $bad && -n ${is_widget[$name]:-} ]] && bad="the widget library"

@@ -1,7 +1,7 @@
-#include "mail/AccountStatement.h"
+#include "statement/AccountStatement.h"
 
 #include "context/AppError.h"
-#include "mail/StatementSql.h"
+#include "statement/StatementSql.h"
 
 #include <QSqlRecord>
 

@@ -1,4 +1,4 @@
-#include "mail/StatementTemplate.h"
+#include "statement/StatementTemplate.h"
 
 using namespace report;
 
