@@ -1,7 +1,7 @@
 # Shared shell functions of the run and test commands: packages and a private MariaDB server.
 # Sourced, not run.
 
-PRANDIX_PACKAGES="cmake g++ make pkg-config qt6-base-dev libqt6sql6-mysql mariadb-server-core mariadb-client mariadb-server galera-4 mariadb-backup libcurl4-openssl-dev openssl ca-certificates xvfb xauth fonts-dejavu-core fonts-liberation2 poppler-utils python3-aiosmtpd dpkg-dev file lintian systemd"
+PRANDIX_PACKAGES="cmake g++ make pkg-config qt6-base-dev libqt6sql6-mysql mariadb-server-core mariadb-client mariadb-server galera-4 mariadb-backup libcurl4-openssl-dev openssl ca-certificates xvfb xauth fonts-dejavu-core fonts-liberation2 poppler-utils python3-aiosmtpd qt6-httpserver-dev qt6-websockets-dev chromium chromium-driver python3-selenium dpkg-dev file lintian systemd"
 
 PRANDIX_MIN_LIBMARIADB="1:10.11.19"
 
