@@ -4,9 +4,9 @@
 // against the single statement that replaced it, with a check that both leave the same table.
 // Target: the per-holder sheet under 1 s, within 3x of its SQL.
 #include "BenchSupport.h"
-#include "reports/KitchenLabels.h"
-#include "reports/ReportSql.h"
-#include "reports/engine/PdfExport.h"
+#include "jobs/labels/KitchenLabels.h"
+#include "jobs/ReportSql.h"
+#include "engine/PdfExport.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -2,11 +2,11 @@
 // files (no mail), against the same statements alone. Target: all three under 1 s, within 3x of
 // the SQL. The day is one of the scale set as it stands (its line and holder counts are printed).
 #include "BenchSupport.h"
-#include "reports/DailyLists.h"
-#include "reports/ReportSql.h"
-#include "reports/engine/PdfExport.h"
-#include "reports/engine/ReportOutput.h"
-#include "reports/engine/ReportRenderer.h"
+#include "jobs/lists/DailyLists.h"
+#include "jobs/ReportSql.h"
+#include "engine/PdfExport.h"
+#include "engine/ReportOutput.h"
+#include "engine/ReportRenderer.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The order form at canteen scale: from an identified holder to the form fully populated, and one
 // dish tap to the line and totals shown again, beside the same statements replayed without widgets.
 #include "BenchSupport.h"
-#include "order/OrderSql.h"
+#include "ordering/OrderSql.h"
 #include "order/Torder.h"
 #include "ui/TileGrid.h"
 

@@ -5,10 +5,10 @@
 // and the CSV bytes per second.
 #include "BenchSupport.h"
 #include "context/AppError.h"
-#include "reports/CsvFile.h"
-#include "reports/PayrollExport.h"
-#include "reports/PayrollRules.h"
-#include "reports/ReportSql.h"
+#include "jobs/payroll/CsvFile.h"
+#include "jobs/payroll/PayrollExport.h"
+#include "jobs/payroll/PayrollRules.h"
+#include "jobs/ReportSql.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -11,8 +11,8 @@
 #include "context/AppError.h"
 #include "data/HolderLookup.h"
 #include "order/Torder.h"
-#include "reports/DailyLists.h"
-#include "reports/engine/ReportOutput.h"
+#include "jobs/lists/DailyLists.h"
+#include "engine/ReportOutput.h"
 #include "ui/TileGrid.h"
 
 #include <QApplication>

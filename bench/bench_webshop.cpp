@@ -7,8 +7,8 @@
 #include "BenchSupport.h"
 #include "data/OrderConnection.h"
 #include "data/Schema.h"
-#include "reports/WebShop.h"
-#include "reports/WebShopSql.h"
+#include "jobs/webshop/WebShop.h"
+#include "jobs/webshop/WebShopSql.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "context/AppError.h"
 #include "mail/SmtpSender.h"
-#include "reports/DailyLists.h"
+#include "jobs/lists/DailyLists.h"
 #include "reports/Trapoarte.h"
 #include "support/DailyListsFixture.h"
 #include "support/PdfTools.h"

@@ -1,5 +1,5 @@
 #include "context/Settings.h"
-#include "reports/ListsCommand.h"
+#include "cli/ListsCommand.h"
 #include "support/DailyListsFixture.h"
 #include "support/PdfTools.h"
 #include "support/ReportRecorders.h"

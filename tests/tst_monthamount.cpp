@@ -1,7 +1,7 @@
 // The month a holder sees on the order screen and the month the payroll export bills for that
 // holder, from the same order lines.
 #include "order/Torder.h"
-#include "reports/PayrollExport.h"
+#include "jobs/payroll/PayrollExport.h"
 #include "support/Scripted.h"
 #include "support/TestDb.h"
 

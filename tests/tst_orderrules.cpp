@@ -1,4 +1,4 @@
-#include "order/OrderRules.h"
+#include "ordering/OrderRules.h"
 
 #include <QLocale>
 #include <QTest>

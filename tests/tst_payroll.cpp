@@ -1,5 +1,5 @@
 #include "mail/SmtpSender.h"
-#include "reports/ListsCommand.h"
+#include "cli/ListsCommand.h"
 #include "data/JobLock.h"
 #include "reports/Trapoarte.h"
 #include "support/FaultProxy.h"

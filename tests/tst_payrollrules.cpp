@@ -1,7 +1,7 @@
 #include "context/AppError.h"
-#include "reports/CsvFile.h"
-#include "reports/PayrollRules.h"
-#include "reports/engine/ValueText.h"
+#include "jobs/payroll/CsvFile.h"
+#include "jobs/payroll/PayrollRules.h"
+#include "engine/ValueText.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "reports/Jobs.h"
-#include "reports/PriceCorrection.h"
+#include "jobs/Jobs.h"
+#include "jobs/transfer/PriceCorrection.h"
 #include "reports/Trapoarte.h"
 #include "support/FaultProxy.h"
 #include "support/ReportsFormRig.h"

@@ -1,11 +1,11 @@
 #include "context/AppError.h"
-#include "reports/engine/PdfExport.h"
-#include "reports/engine/ReportFonts.h"
-#include "reports/engine/ReportRenderer.h"
-#include "reports/engine/ValueText.h"
+#include "engine/PdfExport.h"
+#include "engine/ReportFonts.h"
+#include "engine/ReportRenderer.h"
+#include "engine/ValueText.h"
 #include "support/PdfTools.h"
 
-#include "reports/engine/ReportOutput.h"
+#include "engine/ReportOutput.h"
 
 #include <QAction>
 #include <QApplication>

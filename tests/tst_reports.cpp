@@ -1,5 +1,5 @@
 #include "context/AppError.h"
-#include "reports/ReportRules.h"
+#include "jobs/ReportRules.h"
 #include "reports/Trapoarte.h"
 #include "support/ReportRecorders.h"
 #include "support/ReportsFormRig.h"

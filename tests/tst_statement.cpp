@@ -1,7 +1,7 @@
 #include "app/FormSet.h"
 #include "context/AppError.h"
 #include "data/OrderConnection.h"
-#include "statement/AccountStatement.h"
+#include "jobs/statement/AccountStatement.h"
 #include "mail/SmtpSender.h"
 #include "statement/Tzi_email.h"
 #include "order/Torder.h"

@@ -5,7 +5,7 @@
 #include "context/Platform.h"
 #include "context/Settings.h"
 #include "data/OrderConnection.h"
-#include "order/OrderRules.h"
+#include "ordering/OrderRules.h"
 #include "ordering/OrderingSession.h"
 #include "ui/WorkForm.h"
 

@@ -2,8 +2,8 @@
 
 #include "context/AppError.h"
 #include "context/HolderWording.h"
-#include "order/OrderRules.h"
-#include "order/OrderSql.h"
+#include "ordering/OrderRules.h"
+#include "ordering/OrderSql.h"
 
 #include <QSet>
 

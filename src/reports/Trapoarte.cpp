@@ -2,10 +2,10 @@
 
 #include "context/AppError.h"
 #include "mail/SmtpSender.h"
-#include "reports/PayrollExport.h"
-#include "reports/ReportRules.h"
-#include "reports/ReportSql.h"
-#include "reports/engine/ValueText.h"
+#include "jobs/payroll/PayrollExport.h"
+#include "jobs/ReportRules.h"
+#include "jobs/ReportSql.h"
+#include "engine/ValueText.h"
 #include "ui/Style.h"
 
 #include <QCheckBox>

@@ -4,9 +4,9 @@
 #include "context/Platform.h"
 #include "context/Settings.h"
 #include "data/OrderConnection.h"
-#include "reports/DailyLists.h"
-#include "reports/KitchenLabels.h"
-#include "reports/engine/ReportOutput.h"
+#include "jobs/lists/DailyLists.h"
+#include "jobs/labels/KitchenLabels.h"
+#include "engine/ReportOutput.h"
 #include "ui/WorkForm.h"
 
 #include <QDate>

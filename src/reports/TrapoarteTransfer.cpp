@@ -2,10 +2,10 @@
 #include "reports/Trapoarte.h"
 
 #include "context/AppError.h"
-#include "reports/Jobs.h"
-#include "reports/PriceCorrection.h"
-#include "reports/RestaurantTransfer.h"
-#include "reports/engine/ValueText.h"
+#include "jobs/Jobs.h"
+#include "jobs/transfer/PriceCorrection.h"
+#include "jobs/transfer/RestaurantTransfer.h"
+#include "engine/ValueText.h"
 
 #include <QDateEdit>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 // The web shop functions of the reports form.
 #include "reports/Trapoarte.h"
 
-#include "reports/Jobs.h"
-#include "reports/WebShop.h"
+#include "jobs/Jobs.h"
+#include "jobs/webshop/WebShop.h"
 
 #include <QDateEdit>
 

@@ -2,13 +2,13 @@
 
 #include "context/AppError.h"
 #include "data/OrderConnection.h"
-#include "statement/AccountStatement.h"
+#include "jobs/statement/AccountStatement.h"
 #include "mail/ReportMail.h"
 #include "mail/SmtpSender.h"
-#include "statement/StatementTemplate.h"
-#include "reports/engine/ReportOutput.h"
-#include "reports/engine/ReportRenderer.h"
-#include "reports/engine/ValueText.h"
+#include "jobs/statement/StatementTemplate.h"
+#include "engine/ReportOutput.h"
+#include "engine/ReportRenderer.h"
+#include "engine/ValueText.h"
 #include "ui/Style.h"
 #include "ui/TouchKeyboard.h"
 

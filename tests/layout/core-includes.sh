@@ -6,10 +6,11 @@ src=$1/src
 widgets=$2
 
 # The core's folders and files; the widget-side files that live beside them are listed apart.
-core=(ordering data context reports/engine mail
-      order/OrderRules.h order/OrderRules.cpp order/OrderSql.h)
+core=(ordering data context engine mail jobs cli)
+# A second front-end's folder is checked as soon as it exists.
+[[ -d $src/web ]] && core+=(web)
 widget_side=(context/Platform.h context/Platform.cpp context/HolderDialogs.h context/HolderDialogs.cpp
-             reports/engine/ReportOutput.h reports/engine/ReportOutput.cpp)
+             engine/ReportOutput.h engine/ReportOutput.cpp)
 
 # Class headers of the widget library, plus the print dialogs (widgets of the print module).
 mapfile -t widget_headers < <(ls "$widgets" | grep -E '^Q[A-Za-z]+$')
@@ -38,8 +39,8 @@ for f in "${files[@]}"; do
         name=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"].*/\1/' <<<"$line")
         bad=
         case $name in
-            ui/* | app/* | order/T* | card/* | holders/* | statement/* \
-                | reports/Trapoarte* | QtWidgets/*) bad="a form or ui/" ;;
+            ui/* | app/* | order/* | card/* | holders/* | statement/* | reports/* \
+                | QtWidgets/*) bad="a form or ui/" ;;
         esac
         [[ -z $bad && -n ${is_widget[$name]:-} ]] && bad="the widget library"
         [[ -z $bad && ( $name == context/Platform.h || $name == context/HolderDialogs.h ) ]] && bad="the widget-side boxes"

@@ -2,8 +2,8 @@
 
 #include "context/AppError.h"
 #include "mail/MailSender.h"
-#include "reports/engine/PdfExport.h"
-#include "reports/engine/ReportOutput.h"
+#include "engine/PdfExport.h"
+#include "engine/ReportOutput.h"
 
 #include <QList>
 #include <QMutex>
