@@ -409,7 +409,7 @@ int runLists(const Options &o, QTextStream &out)
         settings.orderDb.port = o.port;
     settings.workDir = work.path();
     OrderConnection db(QStringLiteral("lists.Myc"), settings.orderDb);
-    report::QtReportOutput output;
+    report::PdfFileOutput output;
     DailyLists lists(db, settings, output);
     out << "READY" << Qt::endl;
     const qint64 end = o.startAt + o.seconds * 1000;

@@ -4,7 +4,7 @@
 #include "cli/LabelsCommand.h"
 #include "reports/Trapoarte.h"
 #include "engine/PdfExport.h"
-#include "engine/ReportOutput.h"
+#include "print/QtReportOutput.h"
 #include "engine/ReportRenderer.h"
 #include "support/FaultProxy.h"
 #include "support/PdfTools.h"

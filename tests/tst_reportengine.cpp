@@ -5,7 +5,7 @@
 #include "engine/ValueText.h"
 #include "support/PdfTools.h"
 
-#include "engine/ReportOutput.h"
+#include "print/QtReportOutput.h"
 
 #include <QAction>
 #include <QApplication>

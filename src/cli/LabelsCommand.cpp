@@ -1,21 +1,21 @@
 #include "cli/LabelsCommand.h"
 
 #include "cli/CommandLine.h"
+#include "cli/LabelPrintModule.h"
 #include "context/AppError.h"
-#include "context/Platform.h"
+#include "context/Clock.h"
 #include "context/Settings.h"
 #include "data/OrderConnection.h"
 #include "jobs/labels/KitchenLabels.h"
 #include "jobs/ReportRules.h"
 #include "engine/PdfExport.h"
-#include "engine/ReportOutput.h"
 #include "engine/ValueText.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QLibrary>
 #include <QTextStream>
 
 #include <exception>
@@ -184,19 +184,35 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
     return 0;
 }
 
+// ENTRY of the printing module, loaded on first use from its place beside the program.
+template <typename Entry>
+Entry entry(const char *name)
+{
+    static QLibrary module(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(PRANDIX_PRINT_MODULE)));
+    if (!module.isLoaded() && !module.load())
+        throw AppError(QStringLiteral("Tiparirea nu este instalata (%1): etichetele nu au fost tiparite.")
+                           .arg(module.errorString()));
+    const auto found = reinterpret_cast<Entry>(module.resolve(name));
+    if (!found)
+        throw AppError(QStringLiteral("Tiparirea nu este instalata (%1): etichetele nu au fost tiparite.")
+                           .arg(module.errorString()));
+    return found;
+}
+
 } // namespace
 
 QStringList SystemLabelPrinter::printers() const
 {
-    return QPrinterInfo::availablePrinterNames();
+    QStringList names;
+    entry<LabelPrintersEntry>(kLabelPrintersEntry)(&names);
+    return names;
 }
 
 void SystemLabelPrinter::print(const report::Document &doc, const QString &printer)
 {
-    QPrinter device(QPrinterInfo::printerInfo(printer), QPrinter::HighResolution);
-    if (!device.isValid())
-        throw AppError(QStringLiteral("Imprimanta %1 nu este disponibila: etichetele nu au fost tiparite.").arg(printer));
-    report::printOn(device, doc);
+    QString error;
+    if (!entry<LabelPrintEntry>(kLabelPrintEntry)(&doc, &printer, &error))
+        throw AppError(error);
 }
 
 bool isLabelsCommand(const QStringList &arguments)

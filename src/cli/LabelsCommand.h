@@ -21,7 +21,7 @@ public:
     virtual void print(const report::Document &doc, const QString &printer) = 0;
 };
 
-// The printers of the print service (CUPS), through Qt's printer support.
+// The printers of the print service (CUPS), through Qt's printer support in the printing module.
 class SystemLabelPrinter : public LabelPrinter {
 public:
     QStringList printers() const override;

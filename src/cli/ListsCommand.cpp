@@ -2,7 +2,7 @@
 
 #include "context/AppError.h"
 #include "cli/CheckCommand.h"
-#include "context/Platform.h"
+#include "context/Clock.h"
 #include "context/Settings.h"
 #include "data/OrderConnection.h"
 #include "mail/SmtpSender.h"
@@ -55,7 +55,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, const 
                                          : reportrules::nextWorkingDay(clock.now().date());
 
     OrderConnection db(QStringLiteral("lists.Myc"), settings.jobOrderDb());
-    report::QtReportOutput output;
+    report::PdfFileOutput output;
     DailyLists lists(db, settings, output);
     out << "Lists for " << valuetext::date(day) << '\n';
     const DailyLists::Plan plan = lists.writeAll(day, clock.now());

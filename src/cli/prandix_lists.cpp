@@ -1,5 +1,5 @@
 // prandix-lists: the daily lists mail without the desktop, for a scheduled run.
-#include "context/Platform.h"
+#include "context/Clock.h"
 #include "cli/ListsCommand.h"
 
 #include <QGuiApplication>

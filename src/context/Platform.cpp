@@ -3,7 +3,6 @@
 #include "context/AppError.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,13 +62,6 @@ void Dialogs::notice(QWidget *parent, const QString &text, int ms)
     label->show();
     label->raise();
     QTimer::singleShot(ms, label, &QObject::deleteLater);
-}
-
-void Clock::wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 Answer QtDialogs::warning(QWidget *parent, const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDateTime>
+#include "context/Clock.h"
+
 #include <QObject>
 #include <QString>
 
@@ -32,15 +33,6 @@ public:
     // A short notice over PARENT's window that goes away by itself after MS milliseconds; nothing
     // to answer, the form stays usable meanwhile.
     virtual void notice(QWidget *parent, const QString &text, int ms);
-};
-
-// The wall clock, behind an interface so that tests can set the date.
-class Clock {
-public:
-    virtual ~Clock() = default;
-    virtual QDateTime now() const = 0;
-    // Waits MS milliseconds while the windows keep repainting; keys and clicks wait until after.
-    virtual void wait(int ms);
 };
 
 // The side effects every form may need, handed over at wiring time.
@@ -85,9 +77,4 @@ public:
     std::optional<QString> input(QWidget *parent, const QString &caption, const QString &prompt,
                                  bool masked) override;
     void closeOpen(QWidget *form) override;
-};
-
-class SystemClock : public Clock {
-public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
 };

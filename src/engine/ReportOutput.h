@@ -3,7 +3,6 @@
 #include "engine/PdfExport.h"
 #include "engine/ReportLayout.h"
 
-class QPrinter;
 class QWidget;
 
 namespace report {
@@ -25,22 +24,15 @@ public:
     virtual void exportPdf(const Document &doc, const QString &path, const PdfInfo &info) = 0;
 };
 
-// Prints DOC on PRINTER (set up as DOC asks: page, orientation, full page). Throws AppError when
-// the printer does not take the pages.
-void printOn(QPrinter &printer, const Document &doc);
-
-// The real outputs: QPrintPreviewDialog, QPrintDialog with QPrinter, QPdfWriter.
-class QtReportOutput : public ReportOutput {
+// PDF files only, for a run without a screen: there is nothing to preview or print on.
+class PdfFileOutput : public ReportOutput {
 public:
+    // Throws AppError: a run without a screen has no preview.
     void preview(QWidget *parent, const Document &doc) override;
+    // Throws AppError: a run without a screen has no print dialog.
     bool print(QWidget *parent, const Document &doc) override;
-    bool hasPrinter() const override;
+    bool hasPrinter() const override { return false; }
     void exportPdf(const Document &doc, const QString &path, const PdfInfo &info) override;
-    // Where "print to file" proposes its file: FOLDER plus the report's title.
-    void setFileFolder(const QString &folder) { m_folder = folder; }
-
-private:
-    QString m_folder;
 };
 
 // A file name made of a report title: no folder separators or characters file systems refuse.

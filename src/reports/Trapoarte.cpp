@@ -6,6 +6,7 @@
 #include "jobs/ReportRules.h"
 #include "jobs/ReportSql.h"
 #include "engine/ValueText.h"
+#include "print/QtReportOutput.h"
 #include "ui/Style.h"
 
 #include <QCheckBox>

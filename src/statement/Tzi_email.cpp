@@ -6,7 +6,7 @@
 #include "mail/ReportMail.h"
 #include "mail/SmtpSender.h"
 #include "jobs/statement/StatementTemplate.h"
-#include "engine/ReportOutput.h"
+#include "print/QtReportOutput.h"
 #include "engine/ReportRenderer.h"
 #include "engine/ValueText.h"
 #include "ui/Style.h"

@@ -16,6 +16,7 @@ expected="
 usr/bin/prandix
 usr/bin/prandix-lists
 usr/bin/prandix-kiosk
+usr/lib/prandix/prandix-print.so
 usr/share/prandix/schema.sql
 usr/share/prandix/upgrade.sql
 usr/share/prandix/webshop-schema.sql
@@ -104,6 +105,11 @@ chmod +x "$tmp/fake-prandix"
 COUNT=$tmp/count PRANDIX_KIOSK_PROGRAM=$tmp/fake-prandix PRANDIX_KIOSK_DELAY=0 DISPLAY= \
   timeout 20 "$root/usr/bin/prandix-kiosk" --config site.ini 2>"$tmp/kiosk.err" || fail "kiosk: status $?"
 [ "$(cat "$tmp/count")" = 3 ] || fail "kiosk started the program $(cat "$tmp/count") times, want 3"
+
+# The installed command finds its printing module: an unknown printer is named as such.
+if "$root/usr/bin/prandix-lists" --config "$example" --labels holders --printer no-such-printer >"$tmp/out" 2>"$tmp/err"
+then fail "--printer no-such-printer accepted"; fi
+grep -q "^error: no printer named no-such-printer" "$tmp/err" || fail "prandix-lists --printer: $(cat "$tmp/err")"
 
 # Another prefix moves the programs and the units' command with it.
 DESTDIR="$tmp/opt" cmake --install "$build" --prefix /opt/prandix >/dev/null

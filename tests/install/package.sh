@@ -44,7 +44,8 @@ if grep -v "^[[:space:]]*#" "$tmp/control/postinst" | grep -qiE "password|chpass
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' | grep -v '/$' | sort >"$tmp/contents"
 cat "$tmp/contents"
-for want in usr/bin/prandix usr/bin/prandix-lists usr/bin/prandix-kiosk usr/share/prandix/schema.sql \
+for want in usr/bin/prandix usr/bin/prandix-lists usr/bin/prandix-kiosk usr/lib/prandix/prandix-print.so \
+            usr/share/prandix/schema.sql \
             usr/share/prandix/prandix.ini.example usr/share/applications/prandix.desktop \
             usr/lib/systemd/system/prandix-lists@.timer usr/lib/systemd/system/prandix-payroll@.service \
             usr/share/doc/prandix/copyright usr/share/doc/prandix/changelog.gz; do

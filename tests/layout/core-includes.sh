@@ -9,8 +9,7 @@ widgets=$2
 core=(ordering data context engine mail jobs cli)
 # A second front-end's folder is checked as soon as it exists.
 [[ -d $src/web ]] && core+=(web)
-widget_side=(context/Platform.h context/Platform.cpp context/HolderDialogs.h context/HolderDialogs.cpp
-             engine/ReportOutput.h engine/ReportOutput.cpp)
+widget_side=(context/Platform.h context/Platform.cpp context/HolderDialogs.h context/HolderDialogs.cpp)
 
 # Class headers of the widget library, plus the print dialogs (widgets of the print module).
 mapfile -t widget_headers < <(ls "$widgets" | grep -E '^Q[A-Za-z]+$')
@@ -41,6 +40,7 @@ for f in "${files[@]}"; do
         case $name in
             ui/* | app/* | order/* | card/* | holders/* | statement/* | reports/* \
                 | QtWidgets/*) bad="a form or ui/" ;;
+            print/* | QtPrintSupport/* | QPrinter | QPrinterInfo) bad="the printer support (widgets)" ;;
         esac
         [[ -z $bad && -n ${is_widget[$name]:-} ]] && bad="the widget library"
         [[ -z $bad && ( $name == context/Platform.h || $name == context/HolderDialogs.h ) ]] && bad="the widget-side boxes"
