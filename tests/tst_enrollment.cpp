@@ -4,6 +4,7 @@
 #include "card/Tinrolare.h"
 #include "card/Tzicard.h"
 #include "order/Torder.h"
+#include "support/FormRig.h"
 #include "support/Scripted.h"
 #include "support/TestDb.h"
 #include "ui/ClickLabel.h"
@@ -19,17 +20,11 @@
 #include <functional>
 
 // The enrollment form on a test database, its boxes scripted.
-struct EnrollRig {
-    LoginContext ctx;
-    Settings settings;
-    ScriptedDialogs dialogs;
-    FixedClock clock{QDateTime(QDate(2018, 12, 1), QTime(12, 0))};
-    std::unique_ptr<Tinrolare> form;
-
-    explicit EnrollRig(const Settings &s) : settings(s)
+struct EnrollRig : FormRig<Tinrolare> {
+    explicit EnrollRig(const Settings &s) : FormRig(QDateTime(QDate(2018, 12, 1), QTime(12, 0)))
     {
-        form = std::make_unique<Tinrolare>(ctx, settings, Platform{&dialogs, &clock});
-        form->FormCreate();
+        settings = s;
+        make();
     }
 
     // Opens the form as its openers do (without the modal loop) and picks the letter of NAME.

@@ -3,6 +3,7 @@
 #include "data/HolderLookup.h"
 #include "holders/HolderListModel.h"
 #include "holders/Thr.h"
+#include "support/FormRig.h"
 #include "support/Scripted.h"
 #include "support/TestDb.h"
 
@@ -17,18 +18,11 @@
 #include <QTest>
 
 // The administration form on a test database, its boxes scripted.
-struct HrRig {
-    LoginContext ctx;
-    Settings settings;
-    ScriptedDialogs dialogs;
-    FixedClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
-    std::unique_ptr<Thr> form;
-
-    explicit HrRig(const Settings &s) : settings(s)
+struct HrRig : FormRig<Thr> {
+    explicit HrRig(const Settings &s) : FormRig(QDateTime(QDate(2026, 3, 2), QTime(9, 0)))
     {
-        form = std::make_unique<Thr>(ctx, settings, Platform{&dialogs, &clock});
-        form->FormCreate();
-        form->show();
+        settings = s;
+        make().show();
     }
     ~HrRig() { form->reject(); }
 

@@ -1,6 +1,7 @@
 #include "card/CardRules.h"
 #include "card/Tzicard.h"
 #include "context/AppError.h"
+#include "support/FormRig.h"
 #include "support/Scripted.h"
 #include "support/TestDb.h"
 #include "ui/ClickLabel.h"
@@ -15,20 +16,16 @@
 #include <QTest>
 
 // The kiosk screen with the real lookup and the order form and enrollment recorded.
-struct KioskRig {
-    LoginContext ctx;
-    Settings settings;
-    ScriptedDialogs dialogs;
-    FixedClock clock{QDateTime(QDate(2018, 12, 30), QTime(23, 59, 59))};
+struct KioskRig : FormRig<Tzicard> {
     OrderConnection myc;
     QStringList opened;
     QStringList looked;
-    std::unique_ptr<Tzicard> form;
 
-    explicit KioskRig(const Settings &s) : settings(s), myc(QStringLiteral("kiosk.Myc"), s.orderDb)
+    explicit KioskRig(const Settings &s)
+        : FormRig(QDateTime(QDate(2018, 12, 30), QTime(23, 59, 59))), myc(QStringLiteral("kiosk.Myc"), s.orderDb)
     {
-        form = std::make_unique<Tzicard>(ctx, settings, Platform{&dialogs, &clock});
-        form->FormCreate();
+        settings = s;
+        make();
         KioskRoutes r;
         r.lookup = [this](const QString &code) {
             looked << code;
@@ -40,6 +37,9 @@ struct KioskRig {
         };
         form->setRoutes(r);
     }
+
+    // The form goes before the connection its lookup uses.
+    ~KioskRig() { form.reset(); }
 
     // What the reader does: types the code, then Enter.
     void present(const QString &code)

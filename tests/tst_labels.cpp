@@ -6,7 +6,9 @@
 #include "engine/PdfExport.h"
 #include "print/QtReportOutput.h"
 #include "engine/ReportRenderer.h"
+#include "support/CommandRig.h"
 #include "support/FaultProxy.h"
+#include "support/FormRig.h"
 #include "support/PdfTools.h"
 #include "support/ReportRecorders.h"
 #include "support/Scripted.h"
@@ -23,7 +25,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSysInfo>
@@ -129,32 +130,18 @@ QList<PdfLine> labelLines(const QString &path)
 }
 
 // The reports form on a test database; boxes, clock and report output scripted.
-struct LabelsRig {
-    LoginContext ctx;
-    Settings settings;
-    ScriptedDialogs dialogs;
-    FixedClock clock;
-    RecordingOutput output;
-    QTemporaryDir work;
-    std::unique_ptr<Trapoarte> form;
-
+struct LabelsRig : FormRig<Trapoarte> {
     // PORT: the order database's, or a proxy's in front of it.
-    explicit LabelsRig(const TestDb &db, int port = 0) : clock(kTuesday)
+    explicit LabelsRig(const TestDb &db, int port = 0) : FormRig(kTuesday)
     {
-        settings = db.programSettings();
-        if (port)
-            settings.orderDb.port = port;
-        settings.workDir = work.filePath(QStringLiteral("prandix"));
-        ctx.serverHost = settings.orderDb.host;
-        ctx.databaseName = settings.orderDb.database;
+        useDatabase(db, [port](Settings &s) {
+            if (port)
+                s.orderDb.port = port;
+        });
         ctx.operatorName = QStringLiteral("mivdel");
-        form = std::make_unique<Trapoarte>(ctx, settings, Platform{&dialogs, &clock});
-        form->setReportOutput(&output);
-        form->FormCreate();
-        form->show();
+        make().show();
         form->dt1->setDate(kDay);
     }
-    QString file(const QString &name) const { return QDir(settings.workDir).filePath(name); }
     void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
     QCheckBox *box(const QString &caption) const
     {
@@ -239,35 +226,13 @@ private:
     QString m_folder;
 };
 
-struct CommandResult {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-CommandResult command(const QStringList &arguments, LabelPrinter *printer = nullptr)
+// The labels command in this process on a Tuesday, PRINTER standing in for the print service.
+CommandRun command(const QStringList &arguments, LabelPrinter *printer = nullptr)
 {
-    CommandResult r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    FixedClock clock(kTuesday);
-    r.code = runLabelsCommand(QStringList{QStringLiteral("prandix-lists")} + arguments, out, err, clock, printer);
-    return r;
-}
-
-QString writeSettings(const QTemporaryDir &dir, const TestDb &db)
-{
-    const QString path = dir.filePath(QStringLiteral("site.ini"));
-    QSettings ini(path, QSettings::IniFormat);
-    const DbSettings s = db.settings();
-    ini.setValue(QStringLiteral("orderdb/host"), s.host);
-    ini.setValue(QStringLiteral("orderdb/port"), s.port);
-    ini.setValue(QStringLiteral("orderdb/database"), s.database);
-    ini.setValue(QStringLiteral("orderdb/user"), s.user);
-    ini.setValue(QStringLiteral("orderdb/password"), s.password);
-    ini.setValue(QStringLiteral("paths/workdir"), dir.filePath(QStringLiteral("work")));
-    ini.sync();
-    return path;
+    return CommandRig::call([&](QTextStream &out, QTextStream &err) {
+        FixedClock clock(kTuesday);
+        return runLabelsCommand(QStringList{QStringLiteral("prandix-lists")} + arguments, out, err, clock, printer);
+    });
 }
 
 } // namespace
@@ -574,10 +539,10 @@ void tst_labels::anotherRunHoldsTheTables()
     QFETCH(QStringList, rows);
     FaultProxy proxy(m_db->settings().port);
     LabelsRig rig(*m_db, proxy.port());
-    QTemporaryDir dir;
-    const QString ini = writeSettings(dir, *m_db);
+    CommandRig cmd(QStringLiteral(PRANDIX_LISTS_EXE), *m_db);
+    const QString ini = cmd.ini();
     const QStringList commandArgs{"--labels", "all", "--config", ini, "--date", "02.12.2026"};
-    CommandResult other;
+    CommandRun other;
     proxy.armOn(FaultProxy::Fault::Hook, statement, [&] { other = command(commandArgs); });
     rig.click(rig.form->findChild<QPushButton *>(button));
 
@@ -588,7 +553,7 @@ void tst_labels::anotherRunHoldsTheTables()
     QVERIFY2(other.err.startsWith(busy) && other.err.endsWith(QStringLiteral(
                  "). Incercati din nou dupa ce termina.\n")),
              qPrintable(other.err));
-    QVERIFY(!QDir(dir.filePath(QStringLiteral("work"))).exists());
+    QVERIFY(!QDir(cmd.filePath(QStringLiteral("work"))).exists());
     QCOMPARE(rig.dialogs.texts(QStringLiteral("error")), QStringList());
     QVERIFY(!rig.output.shown.isEmpty());
     const QString column1 = table == QLatin1String("zz2eg") ? QStringLiteral("nume") : QStringLiteral("denu");
@@ -596,7 +561,7 @@ void tst_labels::anotherRunHoldsTheTables()
     QVERIFY(!rig.form->Myc().isOpen());
 
     // Once the form is done, the command runs; no lease is left behind.
-    const CommandResult after = command(commandArgs);
+    const CommandRun after = command(commandArgs);
     QVERIFY2(after.code == 0, qPrintable(after.err));
     QCOMPARE(m_db->value(QStringLiteral("SELECT COUNT(*) FROM joblock")).toInt(), 0);
 }
@@ -631,19 +596,13 @@ void tst_labels::killedHolderIsTakenOver()
 {
     FaultProxy proxy(m_db->settings().port);
     proxy.setStallMs(120000);
-    QTemporaryDir dir;
-    const QString ini = writeSettings(dir, *m_db);
-    {
-        QSettings edit(ini, QSettings::IniFormat);
-        edit.setValue(QStringLiteral("orderdb/port"), proxy.port());
-        edit.setValue(QStringLiteral("jobs/lease"), 2);
-    }
+    CommandRig cmd(QStringLiteral(PRANDIX_LISTS_EXE), *m_db);
+    const QString ini = cmd.ini();
+    cmd.set(QStringLiteral("orderdb/port"), proxy.port());
+    cmd.set(QStringLiteral("jobs/lease"), 2);
     proxy.armOn(FaultProxy::Fault::Stall, QByteArray("INSERT INTO zz2re3"));
     QProcess holder;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-    holder.setProcessEnvironment(env);
-    holder.start(QStringLiteral(PRANDIX_LISTS_EXE), {"--config", ini, "--labels", "all", "--date", "02.12.2026"});
+    cmd.start(holder, {"--config", ini, "--labels", "all", "--date", "02.12.2026"});
     QVERIFY(holder.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(proxy.fired(), 60000);
 
@@ -855,10 +814,10 @@ void tst_labels::commandWritesLabels()
     QFETCH(QString, file);
     QFETCH(QString, counts);
     QFETCH(QStringList, shown);
-    QTemporaryDir dir;
-    const CommandResult r = command(arguments + QStringList{"--config", writeSettings(dir, *m_db), "--date", "02.12.2026"});
+    CommandRig cmd(QStringLiteral(PRANDIX_LISTS_EXE), *m_db);
+    const CommandRun r = command(arguments + QStringList{"--config", cmd.ini(), "--date", "02.12.2026"});
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    const QString path = dir.filePath(QStringLiteral("work/") + file);
+    const QString path = cmd.filePath(QStringLiteral("work/") + file);
     const int pages = pdftools::info(path, QStringLiteral("Pages")).toInt();
     QVERIFY(r.out.startsWith(QStringLiteral("Labels for 02.12.2026\n") + counts + QStringLiteral("written: ")
                              + QDir::toNativeSeparators(path)));
@@ -873,17 +832,17 @@ void tst_labels::commandWritesLabels()
 
 void tst_labels::commandPrintsOnTheNamedPrinter()
 {
-    QTemporaryDir dir;
-    PdfPrinter printer(dir.path());
-    const CommandResult r = command({"--labels", "all", "--printer", "kitchen", "--date", "2026-12-02", "--config",
-                                     writeSettings(dir, *m_db), "--output", dir.filePath(QStringLiteral("all.pdf"))},
+    CommandRig cmd(QStringLiteral(PRANDIX_LISTS_EXE), *m_db);
+    PdfPrinter printer(cmd.path());
+    const CommandRun r = command({"--labels", "all", "--printer", "kitchen", "--date", "2026-12-02", "--config",
+                                     cmd.ini(), "--output", cmd.filePath(QStringLiteral("all.pdf"))},
                                     &printer);
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    QCOMPARE(printer.jobs, QStringList{QStringLiteral("kitchen:") + dir.filePath(QStringLiteral("job1.pdf"))});
+    QCOMPARE(printer.jobs, QStringList{QStringLiteral("kitchen:") + cmd.filePath(QStringLiteral("job1.pdf"))});
     QVERIFY(r.out.endsWith(QStringLiteral("printed on: kitchen\n")));
     // The printer gets the same sheets as the file, as one job.
-    QCOMPARE(pdftools::text(dir.filePath(QStringLiteral("job1.pdf"))), pdftools::text(dir.filePath(QStringLiteral("all.pdf"))));
-    QCOMPARE(pdftools::info(dir.filePath(QStringLiteral("job1.pdf")), QStringLiteral("Page size")).left(17),
+    QCOMPARE(pdftools::text(cmd.filePath(QStringLiteral("job1.pdf"))), pdftools::text(cmd.filePath(QStringLiteral("all.pdf"))));
+    QCOMPARE(pdftools::info(cmd.filePath(QStringLiteral("job1.pdf")), QStringLiteral("Page size")).left(17),
              QStringLiteral("595 x 842 pts (A4"));
 }
 
@@ -909,43 +868,31 @@ void tst_labels::commandRefuses()
     QFETCH(QStringList, arguments);
     QFETCH(int, code);
     QFETCH(QString, err);
-    QTemporaryDir dir;
-    PdfPrinter printer(dir.path());
-    const CommandResult r = command(arguments + QStringList{"--config", writeSettings(dir, *m_db)}, &printer);
+    CommandRig cmd(QStringLiteral(PRANDIX_LISTS_EXE), *m_db);
+    PdfPrinter printer(cmd.path());
+    const CommandRun r = command(arguments + QStringList{"--config", cmd.ini()}, &printer);
     QCOMPARE(r.code, code);
     QCOMPARE(r.err, err);
     QVERIFY(printer.jobs.isEmpty());
-    QVERIFY(!QDir(dir.filePath(QStringLiteral("work"))).exists()
-            || QDir(dir.filePath(QStringLiteral("work"))).isEmpty());
+    QVERIFY(!QDir(cmd.filePath(QStringLiteral("work"))).exists()
+            || QDir(cmd.filePath(QStringLiteral("work"))).isEmpty());
 }
 
 void tst_labels::listsCommandTakesTheLabelsOption()
 {
     // The program itself: its help names the labels, and a printer the print service does not
     // know is refused before anything is made.
-    QTemporaryDir dir;
-    const QString ini = writeSettings(dir, *m_db);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-    const auto run = [&](const QStringList &arguments, QString *out, QString *err) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(PRANDIX_LISTS_EXE), arguments);
-        p.waitForFinished(60000);
-        *out = QString::fromUtf8(p.readAllStandardOutput());
-        *err = QString::fromUtf8(p.readAllStandardError());
-        return p.exitCode();
-    };
-    QString out, err;
-    QCOMPARE(run({QStringLiteral("--help")}, &out, &err), 0);
-    QVERIFY(out.contains(QLatin1String("--labels <KIND>")));
-    QCOMPARE(run({"--config", ini, "--labels", "holders", "--date", "02.12.2026", "--printer", "no-such-printer"}, &out,
-                 &err),
-             1);
-    QVERIFY2(err.startsWith(QLatin1String("error: no printer named no-such-printer (")), qPrintable(err));
-    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("work/etichete_f2g.pdf"))));
-    QCOMPARE(run({"--config", ini, "--labels", "holders", "--date", "02.12.2026"}, &out, &err), 0);
-    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("work/etichete_f2g.pdf"))));
+    CommandRig cmd(QStringLiteral(PRANDIX_LISTS_EXE), *m_db);
+    const QString ini = cmd.ini();
+    CommandRun r = cmd.run({QStringLiteral("--help")});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.contains(QLatin1String("--labels <KIND>")));
+    r = cmd.run({"--config", ini, "--labels", "holders", "--date", "02.12.2026", "--printer", "no-such-printer"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.startsWith(QLatin1String("error: no printer named no-such-printer (")), qPrintable(r.err));
+    QVERIFY(!QFile::exists(cmd.filePath(QStringLiteral("work/etichete_f2g.pdf"))));
+    QCOMPARE(cmd.run({"--config", ini, "--labels", "holders", "--date", "02.12.2026"}).code, 0);
+    QVERIFY(QFile::exists(cmd.filePath(QStringLiteral("work/etichete_f2g.pdf"))));
 }
 
 QTEST_MAIN(tst_labels)

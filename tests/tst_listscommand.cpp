@@ -1,5 +1,6 @@
 #include "context/Settings.h"
 #include "cli/ListsCommand.h"
+#include "support/CommandRig.h"
 #include "support/DailyListsFixture.h"
 #include "support/PdfTools.h"
 #include "support/ReportRecorders.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,53 +20,20 @@ namespace {
 
 const QDate kDay(2026, 12, 2);
 
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-// A settings file for the command: the test database, a working folder and the mail account.
-QString writeSettings(const QTemporaryDir &dir, const TestDb &db, const MailSettings &mail, bool mailTheRest = true)
+// The command's settings file: the site, the mail account MAIL and whether the rest of the lists
+// is mailed too.
+QString writeSettings(CommandRig &cmd, const MailSettings &mail, bool mailTheRest = true)
 {
-    const QString path = dir.filePath(QStringLiteral("site.ini"));
-    QSettings ini(path, QSettings::IniFormat);
-    const DbSettings s = db.settings();
-    ini.setValue(QStringLiteral("orderdb/host"), s.host);
-    ini.setValue(QStringLiteral("orderdb/port"), s.port);
-    ini.setValue(QStringLiteral("orderdb/database"), s.database);
-    ini.setValue(QStringLiteral("orderdb/user"), s.user);
-    ini.setValue(QStringLiteral("orderdb/password"), s.password);
-    ini.setValue(QStringLiteral("paths/workdir"), dir.filePath(QStringLiteral("work")));
-    ini.setValue(QStringLiteral("site/code"), QStringLiteral("vesta1"));
-    ini.setValue(QStringLiteral("mail/host"), mail.host);
-    ini.setValue(QStringLiteral("mail/port"), mail.port);
-    ini.setValue(QStringLiteral("mail/user"), mail.user);
-    ini.setValue(QStringLiteral("mail/password"), mail.password);
-    ini.setValue(QStringLiteral("mail/from"), mail.from);
-    ini.setValue(QStringLiteral("mail/distributionList"), mail.distributionList);
-    ini.setValue(QStringLiteral("mail/caFile"), mail.caFile);
-    ini.setValue(QStringLiteral("lists/mailTheRest"), mailTheRest);
-    ini.sync();
-    return path;
+    cmd.set(QStringLiteral("site/code"), QStringLiteral("vesta1"));
+    cmd.setMail(mail);
+    cmd.set(QStringLiteral("lists/mailTheRest"), mailTheRest);
+    return cmd.ini();
 }
 
-Result run(const QStringList &arguments)
+// The program with ARGUMENTS, without a settings file of the test's.
+CommandRun run(const QStringList &arguments)
 {
-    // Qt asks for a private runtime folder even without a screen; give it one to keep stderr clean.
-    static QTemporaryDir runtime;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PRANDIX_LISTS_EXE), arguments);
-    Result r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return CommandRig(QStringLiteral(PRANDIX_LISTS_EXE)).run(arguments);
 }
 
 } // namespace
@@ -99,11 +66,11 @@ void tst_listscommand::initTestCase()
 void tst_listscommand::writesAndMailsTheLists()
 {
     SmtpTestServer server;
-    QTemporaryDir dir;
-    const QString ini = writeSettings(dir, *m_db, server.settings());
-    const Result r = run({QStringLiteral("--config"), ini, QStringLiteral("--date"), QStringLiteral("02.12.2026")});
+    CommandRig cmd(QStringLiteral(PRANDIX_LISTS_EXE), *m_db);
+    const QString ini = writeSettings(cmd, server.settings());
+    const CommandRun r = cmd.run({QStringLiteral("--config"), ini, QStringLiteral("--date"), QStringLiteral("02.12.2026")});
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    const QString work = QDir::toNativeSeparators(dir.filePath(QStringLiteral("work")));
+    const QString work = QDir::toNativeSeparators(cmd.filePath(QStringLiteral("work")));
     QCOMPARE(r.out, QStringLiteral("Lists for 02.12.2026\n"
                                    "written: %1/total.pdf\n"
                                    "written: %1/total_pefirme.pdf\n"
@@ -120,15 +87,15 @@ void tst_listscommand::writesAndMailsTheLists()
     QCOMPARE(mails.first()[QStringLiteral("subject")].toString(),
              QStringLiteral("Comenzi VESTA 1= Brenivo  ATENTIE 02.12.2026"));
     QCOMPARE(mails.first()[QStringLiteral("attachments")].toArray().size(), 3);
-    QVERIFY(pdftools::text(dir.filePath(QStringLiteral("work/cinece.pdf"))).contains(QLatin1String("Albu Ana")));
+    QVERIFY(pdftools::text(cmd.filePath(QStringLiteral("work/cinece.pdf"))).contains(QLatin1String("Albu Ana")));
 }
 
 void tst_listscommand::dayWithoutOrders()
 {
     SmtpTestServer server;
-    QTemporaryDir dir;
-    const QString ini = writeSettings(dir, *m_db, server.settings());
-    const Result r = run({QStringLiteral("--config"), ini, QStringLiteral("--date"), QStringLiteral("2026-12-03")});
+    CommandRig cmd(QStringLiteral(PRANDIX_LISTS_EXE), *m_db);
+    const QString ini = writeSettings(cmd, server.settings());
+    const CommandRun r = cmd.run({QStringLiteral("--config"), ini, QStringLiteral("--date"), QStringLiteral("2026-12-03")});
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.startsWith(QLatin1String("Nu s-a trimis niciun e-mail: nicio lista pentru data de 03.12.2026")),
              qPrintable(r.err));
@@ -138,11 +105,11 @@ void tst_listscommand::dayWithoutOrders()
 void tst_listscommand::mailRefused()
 {
     SmtpTestServer server;
-    QTemporaryDir dir;
+    CommandRig cmd(QStringLiteral(PRANDIX_LISTS_EXE), *m_db);
     MailSettings mail = server.settings();
     mail.caFile = SmtpTestServer::wrongCaFile();
-    const QString ini = writeSettings(dir, *m_db, mail);
-    const Result r = run({QStringLiteral("--config"), ini, QStringLiteral("--date"), QStringLiteral("02.12.2026")});
+    const QString ini = writeSettings(cmd, mail);
+    const CommandRun r = cmd.run({QStringLiteral("--config"), ini, QStringLiteral("--date"), QStringLiteral("02.12.2026")});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.startsWith(QLatin1String("error: E-mailul nu a fost trimis (libcurl 60)")), qPrintable(r.err));
     QVERIFY(r.out.contains(QLatin1String("written: ")));
@@ -163,10 +130,10 @@ void tst_listscommand::listThatCannotBeWritten()
 {
     QFETCH(bool, mailTheRest);
     SmtpTestServer server;
-    QTemporaryDir dir;
-    const QString ini = writeSettings(dir, *m_db, server.settings(), mailTheRest);
-    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("work/cinece.pdf")))); // a folder in the file's place
-    const Result r = run({QStringLiteral("--config"), ini, QStringLiteral("--date"), QStringLiteral("02.12.2026")});
+    CommandRig cmd(QStringLiteral(PRANDIX_LISTS_EXE), *m_db);
+    const QString ini = writeSettings(cmd, server.settings(), mailTheRest);
+    QVERIFY(QDir().mkpath(cmd.filePath(QStringLiteral("work/cinece.pdf")))); // a folder in the file's place
+    const CommandRun r = cmd.run({QStringLiteral("--config"), ini, QStringLiteral("--date"), QStringLiteral("02.12.2026")});
     QCOMPARE(r.code, 3);
     QVERIFY2(r.err.startsWith(QLatin1String("error: Liste care nu au putut fi facute (data de 02.12.2026):\n"
                                             "cinece.pdf: nu a putut fi scris: ")),
@@ -199,7 +166,7 @@ void tst_listscommand::badArguments()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, error);
-    const Result r = run(arguments);
+    const CommandRun r = run(arguments);
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.startsWith(error), qPrintable(r.err));
 }
@@ -209,11 +176,11 @@ void tst_listscommand::nextWorkingDayByDefault()
     // Run on a Friday, the command mails Monday's lists.
     TestDb db(QStringLiteral("listscmd_default"));
     insertListsDay(db, QDate(2026, 12, 7));
-    QTemporaryDir dir;
+    CommandRig cmd(QStringLiteral(PRANDIX_LISTS_EXE), db);
     MailSettings mail;
     mail.from = QStringLiteral("no-reply@canteen.test");
     mail.distributionList = QStringLiteral("orders@caterer.test");
-    const QString ini = writeSettings(dir, db, mail);
+    const QString ini = writeSettings(cmd, mail);
     RecordingMailSender sender;
     FixedClock friday(QDateTime(QDate(2026, 12, 4), QTime(16, 0)));
     QString out;
@@ -260,8 +227,8 @@ void tst_listscommand::settingsCheck()
     QFETCH(QString, finding);
 
     SmtpTestServer server;
-    QTemporaryDir dir;
-    const QString ini = writeSettings(dir, *m_db, server.settings());
+    CommandRig cmd(QStringLiteral(PRANDIX_LISTS_EXE), *m_db);
+    const QString ini = writeSettings(cmd, server.settings());
     {
         QSettings edit(ini, QSettings::IniFormat);
         const QStringList keys{"access/reportsPassword1", "access/reportsPassword2", "access/personnelPassword",
@@ -276,7 +243,7 @@ void tst_listscommand::settingsCheck()
                 edit.setValue(key, value.toString().replace(QLatin1String("FILE"), ini));
         }
     }
-    const Result r = run({QStringLiteral("--check"), QStringLiteral("--config"), ini});
+    const CommandRun r = cmd.run({QStringLiteral("--check"), QStringLiteral("--config"), ini});
     QCOMPARE(r.err, QString());
     if (finding.isEmpty()) {
         QCOMPARE(r.code, 0);

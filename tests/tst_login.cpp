@@ -16,19 +16,14 @@
 #include <algorithm>
 
 // The login form with its routes recorded instead of opening forms.
-struct LoginRig {
-    LoginContext ctx;
-    Settings settings;
-    ScriptedDialogs dialogs;
-    SystemClock clock;
+struct LoginRig : FormRig<TForm1, ScriptedDialogs, SystemClock> {
     QStringList opened;
     QString operatorWhileOpen; // the operator name the opened form saw
-    std::unique_ptr<TForm1> form;
 
-    explicit LoginRig(const Settings &s) : settings(s)
+    explicit LoginRig(const Settings &s)
     {
-        form = std::make_unique<TForm1>(ctx, settings, Platform{&dialogs, &clock});
-        form->FormCreate();
+        settings = s;
+        make();
         LoginRoutes r;
         const auto route = [this](const char *name) {
             return [this, name] {

@@ -1,5 +1,6 @@
 #include "order/Tcant.h"
 #include "order/Torder.h"
+#include "support/FormRig.h"
 #include "support/Scripted.h"
 #include "support/TestDb.h"
 #include "ui/TileGrid.h"
@@ -33,13 +34,8 @@ struct RigDialogs : ScriptedDialogs {
 };
 
 // The order form and its quantity dialog on a fresh database with one week of offer.
-struct OrderRig {
+struct OrderRig : FormRig<Torder, RigDialogs, SystemClock> {
     TestDb db;
-    LoginContext ctx;
-    RigDialogs dialogs;
-    SystemClock clock;
-    Settings settings;
-    std::unique_ptr<Torder> form;
     std::unique_ptr<Tcant> cant;
     int holder = 0;
     std::function<void()> answer; // what the holder does in the quantity dialog
@@ -80,8 +76,7 @@ struct OrderRig {
         ctx.holderName = QStringLiteral("Pop Ana");
         ctx.subsidyFlag = QStringLiteral("D");
         ctx.quantityChoice = QStringLiteral("N");
-        form = std::make_unique<Torder>(ctx, settings, Platform{&dialogs, &clock});
-        form->FormCreate();
+        make();
         cant = std::make_unique<Tcant>(ctx, settings, Platform{&dialogs, &clock});
         form->setQuantityDialog({[this] {
                                      ++dialogsShown;
@@ -89,6 +84,13 @@ struct OrderRig {
                                          answer();
                                  },
                                  [this] { cant->reject(); }});
+    }
+
+    // The form goes before the database it is connected to.
+    ~OrderRig()
+    {
+        cant.reset();
+        form.reset();
     }
 
     void setPara(const QDate &monday, const QDate &closed)

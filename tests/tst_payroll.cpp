@@ -2,6 +2,7 @@
 #include "cli/ListsCommand.h"
 #include "data/JobLock.h"
 #include "reports/Trapoarte.h"
+#include "support/CommandRig.h"
 #include "support/FaultProxy.h"
 #include "support/ReportRecorders.h"
 #include "support/ReportsFormRig.h"
@@ -15,9 +16,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLocale>
-#include <QProcess>
 #include <QPushButton>
-#include <QSettings>
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -143,44 +142,27 @@ bool noLeaseLeft(const TestDb &db)
     return db.value(QStringLiteral("SELECT COUNT(*) FROM joblock")).toInt() == 0;
 }
 
-QString writeSettings(const QTemporaryDir &dir, const TestDb &db, const QString &encoding)
+// The command's settings file: the site, the mail, the payroll recipients and ENCODING.
+QString writeSettings(CommandRig &cmd, const QString &encoding)
 {
-    const QString path = dir.filePath(QStringLiteral("site.ini"));
-    QSettings ini(path, QSettings::IniFormat);
-    const DbSettings s = db.settings();
-    ini.setValue(QStringLiteral("orderdb/host"), s.host);
-    ini.setValue(QStringLiteral("orderdb/port"), s.port);
-    ini.setValue(QStringLiteral("orderdb/database"), s.database);
-    ini.setValue(QStringLiteral("orderdb/user"), s.user);
-    ini.setValue(QStringLiteral("orderdb/password"), s.password);
-    ini.setValue(QStringLiteral("paths/workdir"), dir.filePath(QStringLiteral("work")));
-    ini.setValue(QStringLiteral("site/code"), QStringLiteral("vesta2"));
-    ini.setValue(QStringLiteral("mail/from"), QStringLiteral("no-reply@canteen.test"));
-    ini.setValue(QStringLiteral("mail/distributionList"), QStringLiteral("orders@caterer.test"));
-    ini.setValue(QStringLiteral("export/recipients"), QStringLiteral("hr@customer.test"));
-    ini.setValue(QStringLiteral("export/encoding"), encoding);
-    ini.sync();
-    return path;
+    cmd.set(QStringLiteral("site/code"), QStringLiteral("vesta2"));
+    cmd.set(QStringLiteral("mail/from"), QStringLiteral("no-reply@canteen.test"));
+    cmd.set(QStringLiteral("mail/distributionList"), QStringLiteral("orders@caterer.test"));
+    cmd.set(QStringLiteral("export/recipients"), QStringLiteral("hr@customer.test"));
+    cmd.set(QStringLiteral("export/encoding"), encoding);
+    return cmd.ini();
 }
-
-struct CommandRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
 
 // The headless export of the week with the settings file INI (any thread: it builds no widget).
 CommandRun exportWeek(const QString &ini)
 {
-    CommandRun r;
-    RecordingMailSender sender;
-    FixedClock clock(kNow);
-    QTextStream o(&r.out);
-    QTextStream e(&r.err);
-    r.code = runListsCommand({QStringLiteral("prandix-lists"), QStringLiteral("--config"), ini, QStringLiteral("--payroll"),
-                              QStringLiteral("30.11.2026"), QStringLiteral("04.12.2026")},
-                             o, e, clock, &sender);
-    return r;
+    return CommandRig::call([&](QTextStream &o, QTextStream &e) {
+        RecordingMailSender sender;
+        FixedClock clock(kNow);
+        return runListsCommand({QStringLiteral("prandix-lists"), QStringLiteral("--config"), ini,
+                                QStringLiteral("--payroll"), QStringLiteral("30.11.2026"), QStringLiteral("04.12.2026")},
+                               o, e, clock, &sender);
+    });
 }
 
 } // namespace
@@ -316,8 +298,8 @@ void tst_payroll::exportRunningElsewhere()
 {
     FaultProxy proxy(m_db->settings().port);
     PayrollRig rig(*m_db, proxy.port());
-    QTemporaryDir dir;
-    const QString ini = writeSettings(dir, *m_db, QStringLiteral("windows-1250"));
+    CommandRig cmd(QStringLiteral(PRANDIX_LISTS_EXE), *m_db);
+    const QString ini = writeSettings(cmd, QStringLiteral("windows-1250"));
     CommandRun other;
     proxy.armOn(FaultProxy::Fault::Hook, QByteArray("SUM(valoare) as totpezi"), [&] { other = exportWeek(ini); });
     rig.exportCsv(kFrom, kTo, false);
@@ -328,7 +310,7 @@ void tst_payroll::exportRunningElsewhere()
                                       .arg(QSysInfo::machineHostName())),
              qPrintable(other.err));
     QVERIFY(other.err.endsWith(QStringLiteral("). Incercati din nou dupa ce se termina.\n")));
-    QVERIFY(QDir(dir.filePath(QStringLiteral("work"))).entryList(QDir::Files).isEmpty());
+    QVERIFY(QDir(cmd.filePath(QStringLiteral("work"))).entryList(QDir::Files).isEmpty());
     QCOMPARE(rig.dialogs.texts(QStringLiteral("error")), QStringList());
     QCOMPARE(bytesOf(rig.file(kLines)), kLinesBytes);
     QCOMPARE(bytesOf(rig.file(kDays)), kDaysBytes);
@@ -347,14 +329,14 @@ void tst_payroll::connectionCutDuringTheDayRead()
 {
     TestDb db(QStringLiteral("payroll_cut"));
     insertWeek(db);
-    QTemporaryDir solo;
-    const CommandRun alone = exportWeek(writeSettings(solo, db, QStringLiteral("windows-1250")));
+    CommandRig solo(QStringLiteral(PRANDIX_LISTS_EXE), db);
+    const CommandRun alone = exportWeek(writeSettings(solo, QStringLiteral("windows-1250")));
     QVERIFY2(alone.code == 0, qPrintable(alone.err));
 
     FaultProxy proxy(db.settings().port);
     PayrollRig rig(db, proxy.port());
-    QTemporaryDir waiting;
-    const QString ini = writeSettings(waiting, db, QStringLiteral("windows-1250"));
+    CommandRig waiting(QStringLiteral(PRANDIX_LISTS_EXE), db);
+    const QString ini = writeSettings(waiting, QStringLiteral("windows-1250"));
     std::atomic<int> refused{0};
     CommandRun second;
     std::thread secondRun;
@@ -453,8 +435,8 @@ void tst_payroll::incompleteFileIsAnErrorAndNothingIsMailed()
 
 void tst_payroll::command()
 {
-    QTemporaryDir dir;
-    const QString ini = writeSettings(dir, *m_db, QStringLiteral("utf-8"));
+    CommandRig cmd(QStringLiteral(PRANDIX_LISTS_EXE), *m_db);
+    const QString ini = writeSettings(cmd, QStringLiteral("utf-8"));
     RecordingMailSender sender;
     FixedClock clock(kNow);
     QString out;
@@ -467,7 +449,7 @@ void tst_payroll::command()
                                      o, e, clock, &sender);
     QVERIFY2(code == 0, qPrintable(err));
     QCOMPARE(err, QString());
-    const QString work = QDir::toNativeSeparators(dir.filePath(QStringLiteral("work")));
+    const QString work = QDir::toNativeSeparators(cmd.filePath(QStringLiteral("work")));
     QCOMPARE(out, QStringLiteral("Payroll export 30.11.2026 - 04.12.2026\n"
                                  "written: %1/hr_cinecandce.csv (8 order lines)\n"
                                  "written: %1/hr_totalompezi.csv (7 holder-days)\n"
@@ -479,13 +461,13 @@ void tst_payroll::command()
                                  "attached: hr_totalpeom.csv\n")
                       .arg(work));
     // The site's encoding keeps every letter; the other site's cap of 16 applies.
-    const QByteArray days = bytesOf(dir.filePath(QStringLiteral("work/hr_totalompezi.csv")));
+    const QByteArray days = bytesOf(cmd.filePath(QStringLiteral("work/hr_totalompezi.csv")));
     QVERIFY2(days.contains(QStringLiteral("10500;\"Șerban \"\"Nelu\"\"; Ion\";04.12.2026;10,825;7,82;3,005;8,18;\r\n").toUtf8()),
              days.constData());
     QVERIFY(days.contains("101;Albu Ana;01.12.2026;32,5;16;16,5;0;\r\n"));
     QVERIFY(days.contains("102;Barbu Ion;03.12.2026;22;0;22;0;\r\n"));
     QVERIFY(days.contains("104;Dinu Eva;03.12.2026;12,5;9,5;3;6,5;\r\n"));
-    QVERIFY(bytesOf(dir.filePath(QStringLiteral("work/hr_cinecandce.csv"))).contains(QStringLiteral("Ramen 日本").toUtf8()));
+    QVERIFY(bytesOf(cmd.filePath(QStringLiteral("work/hr_cinecandce.csv"))).contains(QStringLiteral("Ramen 日本").toUtf8()));
     QCOMPARE(sender.sent.size(), 1);
     QCOMPARE(sender.sent.first().attachments.size(), 3);
 }
@@ -503,23 +485,16 @@ void tst_payroll::commandFollowsTheProcessLocale()
 {
     QFETCH(QString, numeric);
     QFETCH(QByteArray, line);
-    QTemporaryDir dir;
-    QTemporaryDir runtime;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("LC_ALL"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
-    env.insert(QStringLiteral("LC_TIME"), QStringLiteral("en_US.UTF-8"));
-    env.insert(QStringLiteral("LC_NUMERIC"), numeric);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PRANDIX_LISTS_EXE), {QStringLiteral("--config"), writeSettings(dir, *m_db, QStringLiteral("utf-8")),
-                                                 QStringLiteral("--payroll"), QStringLiteral("30.11.2026"),
-                                                 QStringLiteral("04.12.2026")});
-    QVERIFY(p.waitForFinished(60000));
-    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-    QVERIFY2(bytesOf(dir.filePath(QStringLiteral("work/hr_totalompezi.csv"))).contains(line),
-             bytesOf(dir.filePath(QStringLiteral("work/hr_totalompezi.csv"))).constData());
+    CommandRig cmd(QStringLiteral(PRANDIX_LISTS_EXE), *m_db);
+    cmd.environment.remove(QStringLiteral("LC_ALL"));
+    cmd.environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    cmd.environment.insert(QStringLiteral("LC_TIME"), QStringLiteral("en_US.UTF-8"));
+    cmd.environment.insert(QStringLiteral("LC_NUMERIC"), numeric);
+    const CommandRun r = cmd.run({QStringLiteral("--config"), writeSettings(cmd, QStringLiteral("utf-8")),
+                                  QStringLiteral("--payroll"), QStringLiteral("30.11.2026"), QStringLiteral("04.12.2026")});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(bytesOf(cmd.filePath(QStringLiteral("work/hr_totalompezi.csv"))).contains(line),
+             bytesOf(cmd.filePath(QStringLiteral("work/hr_totalompezi.csv"))).constData());
 }
 
 void tst_payroll::commandArguments_data()
@@ -554,7 +529,7 @@ void tst_payroll::commandArguments()
         other.emplace(m_db->settings(), QStringLiteral("export_csv"), QStringLiteral("mivdel"), 180);
         QVERIFY(other->taken());
     }
-    QTemporaryDir dir;
+    CommandRig cmd(QStringLiteral(PRANDIX_LISTS_EXE), *m_db);
     RecordingMailSender sender;
     FixedClock clock(kNow);
     QString out;
@@ -562,14 +537,14 @@ void tst_payroll::commandArguments()
     QTextStream o(&out);
     QTextStream e(&error);
     const int rc = runListsCommand(QStringList{QStringLiteral("prandix-lists"), QStringLiteral("--config"),
-                                               writeSettings(dir, *m_db, encoding)}
+                                               writeSettings(cmd, encoding)}
                                        + arguments,
                                    o, e, clock, &sender);
     other.reset();
     QCOMPARE(rc, code);
     QVERIFY2(error.startsWith(err), qPrintable(error));
     QVERIFY(sender.sent.isEmpty());
-    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("work/hr_totalpeom.csv"))));
+    QVERIFY(!QFile::exists(cmd.filePath(QStringLiteral("work/hr_totalpeom.csv"))));
 }
 
 void tst_payroll::mailWithoutRecipientsIsRefused_data()
@@ -589,7 +564,7 @@ void tst_payroll::mailWithoutRecipientsIsRefused()
     RecordingMailSender *mailed = nullptr;
     PayrollRig rig(*m_db);
     RecordingMailSender sender;
-    QTemporaryDir dir;
+    CommandRig cmd(QStringLiteral(PRANDIX_LISTS_EXE), *m_db);
     if (form) {
         rig.settings.exportRecipients.clear();
         rig.exportCsv(kFrom, kTo, true);
@@ -601,11 +576,8 @@ void tst_payroll::mailWithoutRecipientsIsRefused()
         for (const QString &name : {kLines, kDays, kEmployees})
             written << rig.file(name);
     } else {
-        const QString ini = writeSettings(dir, *m_db, QStringLiteral("utf-8"));
-        {
-            QSettings edit(ini, QSettings::IniFormat);
-            edit.remove(QStringLiteral("export/recipients"));
-        }
+        const QString ini = writeSettings(cmd, QStringLiteral("utf-8"));
+        cmd.set(QStringLiteral("export/recipients"), QVariant());
         FixedClock clock(kNow);
         QString out;
         QTextStream o(&out);
@@ -618,7 +590,7 @@ void tst_payroll::mailWithoutRecipientsIsRefused()
         QVERIFY2(!out.contains(QLatin1String("sent:")), qPrintable(out));
         mailed = &sender;
         for (const QString &name : {kLines, kDays, kEmployees})
-            written << dir.filePath(QStringLiteral("work/") + name);
+            written << cmd.filePath(QStringLiteral("work/") + name);
     }
     QVERIFY2(refusal.contains(QLatin1String("[export] recipients")), qPrintable(refusal));
     QVERIFY2(refusal.contains(QLatin1String("Nu s-a trimis niciun e-mail")), qPrintable(refusal));

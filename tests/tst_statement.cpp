@@ -5,6 +5,7 @@
 #include "mail/SmtpSender.h"
 #include "statement/Tzi_email.h"
 #include "order/Torder.h"
+#include "support/FormRig.h"
 #include "support/PdfTools.h"
 #include "support/ReportRecorders.h"
 #include "support/Scripted.h"
@@ -31,32 +32,21 @@ const QString kTyped = QStringLiteral("ana.pop@mail.test");
 const QString kService = QStringLiteral("service@canteen.test");
 
 // The statement form on the test database, with boxes, clock, PDF output and mail scripted.
-struct StatementRig {
-    LoginContext ctx;
-    Settings settings;
-    ScriptedDialogs dialogs;
-    FixedClock clock{kNow};
-    RecordingOutput output;
-    RecordingMailSender mail;
-    QTemporaryDir work;
+struct StatementRig : FormRig<Tzi_email> {
     std::unique_ptr<OrderConnection> myc;
-    std::unique_ptr<Tzi_email> form;
 
-    StatementRig(const TestDb &db, int holder, const QString &name)
+    StatementRig(const TestDb &db, int holder, const QString &name) : FormRig(kNow)
     {
-        settings = db.programSettings();
-        settings.workDir = work.filePath(QStringLiteral("prandix")); // made when first needed
-        settings.mail.from = QStringLiteral("no-reply@canteen.test");
-        settings.mail.serviceMailbox = kService;
+        useDatabase(db, [](Settings &s) {
+            s.mail.from = QStringLiteral("no-reply@canteen.test");
+            s.mail.serviceMailbox = kService;
+        });
+        ctx = LoginContext();
         ctx.holderId = holder;
         ctx.holderName = name;
         ctx.holderEmail = QStringLiteral("ana@home.test");
         myc = std::make_unique<OrderConnection>(QStringLiteral("test.Myc"), settings.orderDb);
-        form = std::make_unique<Tzi_email>(ctx, settings, Platform{&dialogs, &clock});
-        form->setConnection(myc.get());
-        form->setMailSender(&mail);
-        form->setReportOutput(&output);
-        form->FormCreate();
+        make().setConnection(myc.get());
         form->show();
     }
     QString file() const { return QDir(settings.workDir).filePath(QStringLiteral("account.pdf")); }

@@ -2,6 +2,7 @@
 #include "app/TForm1.h"
 #include "reports/Trapoarte.h"
 #include "support/FaultProxy.h"
+#include "support/FormRig.h"
 #include "support/Scripted.h"
 #include "support/TestDb.h"
 
@@ -48,29 +49,20 @@ const QStringList kRestaurantOwn{
 } // namespace
 
 // The reports form with the transfer offered, on a test order database and a test restaurant one.
-struct TransferRig {
-    LoginContext ctx;
-    Settings settings;
-    ScriptedDialogs dialogs;
-    FixedClock clock{kNow};
-    std::unique_ptr<Trapoarte> form;
-
+struct TransferRig : FormRig<Trapoarte> {
     TransferRig(const TestDb &orders, const TestDb &restaurant, bool offered = true,
                 const std::function<void(DbSettings &)> &adjust = {})
+        : FormRig(kNow)
     {
-        settings = orders.programSettings();
-        settings.restaurantDb = restaurant.settings();
-        settings.restaurantTransfer = offered;
-        if (adjust)
-            adjust(settings.restaurantDb);
-        ctx.serverHost = settings.orderDb.host;
-        ctx.databaseName = settings.orderDb.database;
-        ctx.siteCode = settings.siteCode;
+        useDatabase(orders, [&](Settings &s) {
+            s.restaurantDb = restaurant.settings();
+            s.restaurantTransfer = offered;
+            if (adjust)
+                adjust(s.restaurantDb);
+        });
         ctx.restaurantServer = settings.restaurantDb.host;
         ctx.operatorName = QStringLiteral("mivdel");
-        form = std::make_unique<Trapoarte>(ctx, settings, Platform{&dialogs, &clock});
-        form->FormCreate();
-        form->show();
+        make().show();
         form->dt2->setDate(kDay);
     }
     // Through the button, as the operator presses it.

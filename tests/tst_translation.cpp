@@ -1,4 +1,5 @@
 #include "reports/Trapoarte.h"
+#include "support/FormRig.h"
 #include "support/Scripted.h"
 #include "support/TestDb.h"
 
@@ -9,23 +10,14 @@
 namespace {
 
 // The reports form on a test database, boxes and clock scripted.
-struct TranslationRig {
+struct TranslationRig : FormRig<Trapoarte> {
     TestDb db{QStringLiteral("translation")};
-    LoginContext ctx;
-    Settings settings;
-    ScriptedDialogs dialogs;
-    FixedClock clock{QDateTime(QDate(2026, 12, 2), QTime(10, 0))};
-    std::unique_ptr<Trapoarte> form;
 
-    TranslationRig()
+    TranslationRig() : FormRig(QDateTime(QDate(2026, 12, 2), QTime(10, 0)))
     {
-        settings = db.programSettings();
-        ctx.serverHost = settings.orderDb.host;
-        ctx.databaseName = settings.orderDb.database;
+        useDatabase(db);
         ctx.operatorName = QStringLiteral("mivdel");
-        form = std::make_unique<Trapoarte>(ctx, settings, Platform{&dialogs, &clock});
-        form->FormCreate();
-        form->show();
+        make().show();
         db.exec(QStringLiteral("INSERT INTO pozoferta (data,grupa,codart,denu,denu2,pret,sters) VALUES "
                                "('2026-11-30','F1','S1','Ciorba','old',6,'N'),"
                                "('2026-12-01','F1','S1','Ciorba','old',6,'N'),"
@@ -41,6 +33,8 @@ struct TranslationRig {
                                "('X9','Nu e in oferta','Not offered')"));
         // M1 is not in arten: it keeps its name.
     }
+    // The form goes before its database.
+    ~TranslationRig() { form.reset(); }
 
     QString offer() const
     {

@@ -3,6 +3,7 @@
 #include "reports/Trapoarte.h"
 #include "jobs/webshop/WebShop.h"
 #include "support/FaultProxy.h"
+#include "support/FormRig.h"
 #include "support/ReportRecorders.h"
 #include "support/Scripted.h"
 #include "support/TestDb.h"
@@ -57,30 +58,20 @@ public:
 };
 
 // The reports form on a test order database and a test shop, boxes and clock scripted.
-struct ShopRig {
-    LoginContext ctx;
-    Settings settings;
-    ScriptedDialogs dialogs;
-    FixedClock clock{kNow};
-    RecordingOutput output;
-    std::unique_ptr<Trapoarte> form;
-
+struct ShopRig : FormRig<Trapoarte> {
     ShopRig(const TestDb &orders, const ShopDb &shop, bool enabled = false,
             const std::function<void(Settings &)> &adjust = {})
+        : FormRig(kNow)
     {
-        settings = orders.programSettings();
-        settings.webShopDb = shop.server();
-        settings.webShopEnabled = enabled;
-        if (adjust)
-            adjust(settings);
-        ctx.serverHost = settings.orderDb.host;
-        ctx.databaseName = settings.orderDb.database;
+        useDatabase(orders, [&](Settings &s) {
+            s.webShopDb = shop.server();
+            s.webShopEnabled = enabled;
+            if (adjust)
+                adjust(s);
+        });
         ctx.siteCode = shop.name();
         ctx.operatorName = QStringLiteral("mivdel");
-        form = std::make_unique<Trapoarte>(ctx, settings, Platform{&dialogs, &clock});
-        form->setReportOutput(&output);
-        form->FormCreate();
-        form->show();
+        make().show();
     }
     // Runs HANDLER after the access code, answering the boxes after it with ANSWERS.
     void run(void (Trapoarte::*handler)(), std::optional<QString> code = QStringLiteral("961"),
