@@ -3,7 +3,7 @@
 #include "context/AppError.h"
 #include "data/OrderConnection.h"
 #include "mail/SmtpSender.h"
-#include "cli/CommandLine.h"
+#include "context/CommandLine.h"
 
 #include <QCommandLineParser>
 #include <QDir>

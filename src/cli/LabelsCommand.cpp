@@ -1,6 +1,6 @@
 #include "cli/LabelsCommand.h"
 
-#include "cli/CommandLine.h"
+#include "context/CommandLine.h"
 #include "cli/LabelPrintModule.h"
 #include "context/AppError.h"
 #include "context/Clock.h"

@@ -6,7 +6,7 @@
 #include "context/Settings.h"
 #include "data/OrderConnection.h"
 #include "mail/SmtpSender.h"
-#include "cli/CommandLine.h"
+#include "context/CommandLine.h"
 #include "jobs/lists/DailyLists.h"
 #include "cli/PayrollCommand.h"
 #include "cli/LabelsCommand.h"

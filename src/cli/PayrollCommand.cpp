@@ -1,6 +1,6 @@
 #include "cli/PayrollCommand.h"
 
-#include "cli/CommandLine.h"
+#include "context/CommandLine.h"
 #include "context/AppError.h"
 #include "context/Settings.h"
 #include "data/OrderConnection.h"

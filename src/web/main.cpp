@@ -1,6 +1,6 @@
 // prandix-web: the holders' ordering pages, served to browsers (behind a TLS reverse proxy).
 #include "context/AppError.h"
-#include "reports/CommandLine.h"
+#include "context/CommandLine.h"
 #include "web/WebServer.h"
 
 #include <QCommandLineParser>

@@ -1,4 +1,4 @@
-#include "cli/CommandLine.h"
+#include "context/CommandLine.h"
 
 #include "context/AppError.h"
 
