@@ -3,6 +3,7 @@
 #include "context/AppError.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -33,7 +34,7 @@ std::optional<int> parse(QCommandLineParser &parser, const QStringList &argument
         return 0;
     }
     if (withVersion && parser.isSet(QStringLiteral("version"))) {
-        out << "prandix-lists " PRANDIX_VERSION "\n";
+        out << QCoreApplication::applicationName() << " " PRANDIX_VERSION "\n";
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {

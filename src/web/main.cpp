@@ -17,15 +17,11 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Ordering from a browser: the card holders' pages of a prandix site."));
     parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    parser.addVersionOption();
     const QCommandLineOption config = commandline::configOption();
     parser.addOption(config);
-    if (const std::optional<int> done = commandline::parse(parser, QCoreApplication::arguments(), out, err))
+    if (const std::optional<int> done = commandline::parse(parser, QCoreApplication::arguments(), out, err, true))
         return *done;
-    if (parser.isSet(version)) {
-        out << "prandix-web " PRANDIX_VERSION "\n";
-        return 0;
-    }
     try {
         const Settings settings = commandline::settings(parser, config);
         web::WebServer server(settings);
