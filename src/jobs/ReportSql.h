@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Statements of the reports form, as its queries run them. :dd is always a day, bound as a date.
+// Statements of the daily lists, the kitchen labels and the payroll export, which name a dish the same
+// way, as their queries run them. :dd is always a day, bound as a date.
 namespace sql {
 
 // Daily lists: the day's number of distinct card holders (one row, or none without orders).
@@ -110,18 +111,6 @@ inline const QString dishLabels2 = QStringLiteral(R"(SELECT denu,remark FROM zz2
 inline const QString dishLabels3 = QStringLiteral(R"(SELECT denu,remark FROM zz2re3 )");
 inline const QString dishLabels4 = QStringLiteral(R"(SELECT denu,remark FROM zz2re4 )");
 inline const QString dishLabels5 = QStringLiteral(R"(SELECT denu,remark FROM zz2re5 )");
-
-// Day parameters: the last day closed for ordering.
-inline const QString setBlockedDate = QStringLiteral(R"(UPDATE para SET datalastanulare=:dd,datalastexport=:dd )");
-inline const QString readBlockedDate = QStringLiteral(R"(SELECT datalastanulare FROM  para  )");
-
-// Day parameters: the Monday that starts the offer week.
-inline const QString setMonday = QStringLiteral(R"(UPDATE para SET dataazi=:dd )");
-inline const QString readMonday = QStringLiteral(R"(SELECT dataazi FROM  para  )");
-
-// Offer translation: every offer row of an article gets the English name that arten holds for it.
-inline const QString englishNames = QStringLiteral(R"(SELECT codart,denu,denu2 FROM arten )");
-inline const QString setOfferEnglishName = QStringLiteral(R"(UPDATE pozoferta SET denu2=:d2 WHERE codart=:ca )");
 
 // Payroll export: the period's active order lines (:dd1 first day, :dd2 last day, both dates), each
 // dish under its Romanian name, with the holder's name, number and subsidy flag, and the per-day amounts, in the shared work tables.

@@ -4,9 +4,9 @@
 #include "mail/SmtpSender.h"
 #include "jobs/payroll/PayrollExport.h"
 #include "jobs/ReportRules.h"
-#include "jobs/ReportSql.h"
 #include "engine/ValueText.h"
 #include "print/QtReportOutput.h"
+#include "reports/TrapoarteSql.h"
 #include "ui/Style.h"
 
 #include <QCheckBox>
