@@ -137,6 +137,17 @@ void tst_ordering::weekDaysAndTheHoldersLanguage()
     QCOMPARE(states(rig.core), QStringLiteral("oooooww"));
     QCOMPARE(rig.core.knownClosedDay(), QDate(9999, 12, 31));
 
+    // A front-end selects by date: a day of the week, or the first orderable day in the next week.
+    rig.db.exec(QStringLiteral("UPDATE para SET datalastanulare='2021-05-14'"));
+    rig.core.begin(rig.holder, QStringLiteral("vesta1"));
+    QCOMPARE(rig.core.firstOpenDay(), QDate(2021, 5, 17));
+    QVERIFY(rig.core.selectDate(QDate(2021, 5, 11)));
+    QVERIFY(!rig.core.selectDate(QDate(2021, 5, 18)));
+    QVERIFY(!rig.core.selectDate(QDate()));
+    QCOMPARE(rig.core.selectedDay(), QDate(2021, 5, 11));
+    QVERIFY(rig.core.selectDate(QDate(2021, 5, 17)));
+    QCOMPARE(rig.core.selectedDay(), QDate(2021, 5, 17));
+
     rig.db.exec(QStringLiteral("UPDATE para SET dataazi=NULL"));
     try {
         rig.core.begin(rig.holder, QStringLiteral("vesta1"));

@@ -76,7 +76,8 @@ void tst_settings::fileOverridesWhatItNames()
             "[restaurantdb]\nenabled=true\nhost=10.8.0.5\npassword=r00t\n"
             "[pricedb]\nenabled=true\nhost=shop.example\nport=3307\ntimeout=9\n"
             "[webshop]\nhost=shop.example\nport=3307\npassword=wsecret\nenabled=true\n"
-            "[jobs]\nlease=60\n");
+            "[jobs]\nlease=60\n"
+            "[web]\nport=8443\nbaseUrl=https://canteen.example\n");
     f.close();
 
     const Settings s = Settings::load(file);
@@ -113,6 +114,11 @@ void tst_settings::fileOverridesWhatItNames()
     QCOMPARE(s.jobTimeoutSeconds, 600);
     QCOMPARE(s.jobOrderDb().timeoutSeconds, 600);
     QCOMPARE(s.jobOrderDb().host, QStringLiteral("db.example"));
+    // The web front-end: what the file names, and loopback and 15 minutes where it names nothing.
+    QCOMPARE(s.web.port, 8443);
+    QCOMPARE(s.web.baseUrl, QStringLiteral("https://canteen.example"));
+    QCOMPARE(s.web.listen, QStringLiteral("127.0.0.1"));
+    QCOMPARE(s.web.idleMinutes, 15);
 }
 
 void tst_settings::unusableFilesAreRefused_data()
@@ -127,6 +133,8 @@ void tst_settings::unusableFilesAreRefused_data()
     QTest::newRow("price timeout") << QByteArray("[pricedb]\ntimeout=-1\n") << QStringLiteral("pricedb/timeout");
     QTest::newRow("job lease not seconds") << QByteArray("[jobs]\nlease=0\n") << QStringLiteral("jobs/lease");
     QTest::newRow("job timeout not seconds") << QByteArray("[jobs]\ntimeout=x\n") << QStringLiteral("jobs/timeout");
+    QTest::newRow("web port out of range") << QByteArray("[web]\nport=0\n") << QStringLiteral("web/port");
+    QTest::newRow("web idle not minutes") << QByteArray("[web]\nidleMinutes=x\n") << QStringLiteral("web/idleMinutes");
     QTest::newRow("shop port not a number") << QByteArray("[webshop]\nport=x\n") << QStringLiteral("webshop/port");
 }
 

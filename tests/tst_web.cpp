@@ -190,6 +190,9 @@ void tst_web::routesAndHeaders()
     const Reply r = method == QLatin1String("GET") ? b.get(path) : b.submit(path, "x=1");
     QCOMPARE(r.status, status);
     QCOMPARE(QString::fromUtf8(r.header("Location")), location);
+    // A wrong method is told which ones the path takes.
+    if (status == 405)
+        QCOMPARE(r.header("Allow"), method == QLatin1String("GET") ? QByteArray("POST") : QByteArray("GET"));
     QCOMPARE(r.header("Content-Security-Policy"), QByteArray("default-src 'self'; frame-ancestors 'none'; form-action 'self'"));
     QCOMPARE(r.header("X-Frame-Options"), QByteArray("DENY"));
     QCOMPARE(r.header("Referrer-Policy"), QByteArray("same-origin"));

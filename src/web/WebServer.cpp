@@ -163,9 +163,13 @@ void WebServer::setCookie(Response &response, const QByteArray &id)
 WebServer::Response WebServer::error(int status, const QString &message, const WebSession *session)
 {
     const bool holder = session && session->core;
-    Response response = page(status, errorPage(holder ? session->core->language() : QStringLiteral("RO"), message, holder));
-    if (status == 405)
-        response.setHeader("Allow", "POST");
+    return page(status, errorPage(holder ? session->core->language() : QStringLiteral("RO"), message, holder));
+}
+
+WebServer::Response WebServer::wrongMethod(const QByteArray &allow, const WebSession *session)
+{
+    Response response = error(405, text::wrongMethod(), session);
+    response.setHeader("Allow", allow);
     return response;
 }
 
@@ -191,7 +195,7 @@ WebSession *WebServer::sessionOf(const QHttpServerRequest &request)
 WebServer::Response WebServer::styleSheet(const QHttpServerRequest &request)
 {
     if (request.method() != Method::Get)
-        return error(405, text::wrongMethod(), nullptr);
+        return wrongMethod("GET", nullptr);
     QFile css(QStringLiteral(":/web/style.css"));
     if (!css.open(QIODevice::ReadOnly))
         return error(404, text::notFound(), nullptr);
@@ -204,7 +208,7 @@ WebServer::Response WebServer::getRoot(const QHttpServerRequest &request)
 {
     WebSession *session = sessionOf(request);
     if (request.method() != Method::Get)
-        return error(405, text::wrongMethod(), session);
+        return wrongMethod("GET", session);
     if (!session || !session->core)
         return redirect(QStringLiteral("/login"));
     session->core->selectDate(session->core->firstOpenDay());
@@ -215,7 +219,7 @@ WebServer::Response WebServer::day(const QString &date, const QHttpServerRequest
 {
     WebSession *session = sessionOf(request);
     if (request.method() != Method::Get)
-        return error(405, text::wrongMethod(), session);
+        return wrongMethod("GET", session);
     if (!session || !session->core)
         return redirect(QStringLiteral("/login"));
     if (!session->core->selectDate(isoDay(date)))
@@ -281,7 +285,7 @@ WebServer::Response WebServer::login(const QHttpServerRequest &request)
         return loginAnswer(200, QString(), request, false);
     }
     if (request.method() != Method::Post)
-        return error(405, text::wrongMethod(), session);
+        return wrongMethod("GET, POST", session);
     const std::optional<Form> form = decodeForm(request.body());
     if (!form)
         return error(400, text::malformed(), nullptr);
@@ -322,7 +326,7 @@ std::optional<WebServer::Response> WebServer::checkPost(const QHttpServerRequest
 {
     session = sessionOf(request);
     if (request.method() != Method::Post)
-        return error(405, text::wrongMethod(), session);
+        return wrongMethod("POST", session);
     if (!session || !session->core)
         return redirect(QStringLiteral("/login"));
     std::optional<Form> fields = decodeForm(request.body());

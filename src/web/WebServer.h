@@ -56,6 +56,8 @@ private:
     Response showDay(WebSession &session, int status = 200, const QString &message = QString());
     Response loginAnswer(int status, const QString &notice, const QHttpServerRequest &request, bool fresh);
     Response error(int status, const QString &text, const WebSession *session);
+    // 405, naming the methods ALLOW the path takes.
+    Response wrongMethod(const QByteArray &allow, const WebSession *session);
     Response page(int status, const QString &html);
     Response redirect(const QString &to);
     void setCookie(Response &response, const QByteArray &id);
