@@ -2,7 +2,7 @@
 
 #include "context/DateText.h"
 #include "context/HolderWording.h"
-#include "order/OrderRules.h"
+#include "ordering/OrderRules.h"
 
 #include <QStringList>
 
