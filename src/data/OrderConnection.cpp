@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QThread>
 
-#include <algorithm>
 #include <atomic>
 
 namespace {
