@@ -148,6 +148,8 @@ qint64 TerminalRun::start(const TerminalPlan &plan)
                          QStringLiteral("--seed"), QString::number(plan.seed * 1000 + quint64(i) + 1)};
         if (plan.port)
             args << QStringLiteral("--port") << QString::number(plan.port);
+        if (!plan.hosts.isEmpty())
+            args << QStringLiteral("--hosts") << plan.hosts.at(i % plan.hosts.size());
         if (plan.busySeconds > 0)
             args << QStringLiteral("--busy-seconds") << QString::number(plan.busySeconds)
                  << QStringLiteral("--quiet-seconds") << QString::number(plan.quietSeconds);

@@ -25,6 +25,7 @@ struct TerminalPlan {
     qint64 seconds = 120;
     int listsEverySeconds = 20;  // 0: no lists process
     int port = 0;                // where the terminals connect (a proxy); 0: the benchmark server
+    QStringList hosts;           // server lists, one per terminal in turn (a cluster's nodes in different orders)
     qint64 busySeconds = 0;      // busy/quiet cycles of the terminals; 0: always busy
     qint64 quietSeconds = 0;
     quint64 seed = 1;

@@ -109,6 +109,7 @@ struct Options {
     int index = 0;
     QString run;
     int port = 0;
+    QString hosts; // a list of servers in place of the benchmark server's host
     int holderFrom = 1;
     int holderTo = 10000;
     double tapsPerMinute = 30;
@@ -145,6 +146,8 @@ public:
         settings.orderDb = bench::database();
         if (m_o.port)
             settings.orderDb.port = m_o.port;
+        if (!m_o.hosts.isEmpty())
+            settings.orderDb.host = m_o.hosts;
         m_ctx.serverHost = settings.orderDb.host;
         m_ctx.databaseName = settings.orderDb.database;
         m_ctx.siteCode = QStringLiteral("vesta1");
@@ -449,6 +452,7 @@ int main(int argc, char **argv)
     const auto index = opt("index", "terminal number (in the tags)");
     const auto run = opt("run", "run id (in the tags)");
     const auto port = opt("port", "database port (default: the benchmark server's)");
+    const auto hosts = opt("hosts", "the servers, host:port,... (default: the benchmark server)");
     const auto holders = opt("holders", "holder row ids FROM-TO");
     const auto rate = opt("rate", "taps per minute");
     const auto offset = opt("offset-ms", "the first slot's offset after the start");
@@ -466,6 +470,7 @@ int main(int argc, char **argv)
     o.index = p.value(index).toInt();
     o.run = p.value(run);
     o.port = p.value(port).toInt();
+    o.hosts = p.value(hosts);
     const QStringList range = p.value(holders).split(QLatin1Char('-'));
     if (range.size() == 2) {
         o.holderFrom = range.at(0).toInt();

@@ -1,6 +1,8 @@
 #include "context/AppError.h"
 #include "data/JobLock.h"
 #include "data/OrderConnection.h"
+#include "ordering/OrderingSession.h"
+#include "support/FaultProxy.h"
 #include "support/GaleraCluster.h"
 #include "support/TestDb.h"
 
@@ -8,8 +10,11 @@
 #include <QSet>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 #include <thread>
+
+using Status = ordering::ChangeResult::Status;
 
 // The order database on a three-node Galera cluster of the test's own, started once for all cases.
 class tst_cluster : public QObject {
@@ -20,6 +25,8 @@ private slots:
     void nodeKilledAroundAChange_data();
     void nodeKilledAroundAChange();
     void leaseFromTwoNodesAtOnce();
+    void tapSettledFromWhatTheClusterHolds_data();
+    void tapSettledFromWhatTheClusterHolds();
 
 private:
     int lines(int node, int holder);
@@ -59,11 +66,14 @@ int tst_cluster::lines(int node, int holder)
 void tst_cluster::tapOnEachNode()
 {
     QList<qint64> ids;
+    QSet<QString> nodes;
     for (int node = 0; node < 3; ++node) {
         DbSettings s = m_cluster->nodeSettings(node);
         s.database = m_db->settings().database;
         OrderConnection c(QStringLiteral("tap"), s);
         QCOMPARE(c.select(QStringLiteral("SELECT @@wsrep_sync_wait")).first().value(0).toInt(), 1);
+        QVERIFY(!c.node().isEmpty());
+        nodes.insert(c.node());
         QCOMPARE(c.exec(QStringLiteral("INSERT INTO pozorder (data,ridadr,denu,pret) VALUES ('2026-12-14',:r,'supa',7)"),
                         {{"r", 11}}),
                  1);
@@ -71,6 +81,7 @@ void tst_cluster::tapOnEachNode()
         QCOMPARE(lines((node + 1) % 3, 11), node + 1);
     }
     QCOMPARE(QSet<qint64>(ids.begin(), ids.end()).size(), 3);
+    QCOMPARE(nodes.size(), 3);
 }
 
 void tst_cluster::nodeKilledAroundAChange_data()
@@ -163,6 +174,140 @@ void tst_cluster::leaseFromTwoNodesAtOnce()
         QCOMPARE(m_db->value(QStringLiteral("SELECT holder FROM joblock WHERE name='%1'").arg(job)).toString(),
                  QStringLiteral("op%1").arg(winner));
     }
+}
+
+void tst_cluster::tapSettledFromWhatTheClusterHolds_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<int>("status"); // what the holder is told
+    QTest::addColumn<int>("kept");   // lines the tap left in the cluster
+    QTest::newRow("node dead before the tap: sent once to another node") << "before" << int(Status::Saved) << 1;
+    QTest::newRow("node dies while the tap waits there: gone with it") << "during" << int(Status::NotSaved) << 0;
+    QTest::newRow("node dies after the commit, before the answer: kept") << "after" << int(Status::Saved) << 1;
+    QTest::newRow("node alive and unreachable, the change commits late: neither said")
+        << "moved" << int(Status::Unknown) << 1;
+}
+
+// A holder taps through the order core on node 2 (through a proxy there), which the list names
+// first; the node dies or the proxy refuses it around the tap. The holder is told "saved" only of a
+// line the cluster holds once, "not saved" only of one it never will, whatever ids the nodes gave.
+void tst_cluster::tapSettledFromWhatTheClusterHolds()
+{
+    QFETCH(QString, when);
+    QFETCH(int, status);
+    QFETCH(int, kept);
+    const int victim = 1;
+    const QString database = m_db->settings().database;
+    static bool seeded = false;
+    if (!seeded) {
+        m_db->exec(QStringLiteral("INSERT INTO pozoferta (data,grupa,codart,denu,denu2,pret) VALUES "
+                                  "('2021-05-10','F2','M1','Ciorba','Soup',6.50),('2021-05-10','F2','M2','Sarmale','Cabbage rolls',14)"));
+        m_db->exec(QStringLiteral("UPDATE para SET dataazi='2021-05-10', datalastanulare='2021-05-09'"));
+        seeded = true;
+    }
+    const QString user = QStringLiteral("tap_") + when;
+    m_db->addHolder(QStringLiteral("Pop ") + when, user, QStringLiteral("1"), QString(), QStringLiteral("cardmcant"),
+                    QStringLiteral("'N'"));
+
+    FaultProxy proxy(m_cluster->port(victim));
+    DbSettings s = m_cluster->nodeSettings(victim);
+    s.database = database;
+    s.host = QStringLiteral("127.0.0.1:%1,127.0.0.1:%2,127.0.0.1:%3")
+                 .arg(proxy.port())
+                 .arg(m_cluster->port((victim + 1) % 3))
+                 .arg(m_cluster->port((victim + 2) % 3));
+    s.timeoutSeconds = 10;
+    OrderConnection c(QStringLiteral("core"), s);
+    c.setIdleCheckMs(3600 * 1000); // the tap itself meets the fault
+    ordering::Session core(c);
+    const std::optional<ordering::Holder> holder = ordering::holderByLogin(c, user, QStringLiteral("1"));
+    QVERIFY(holder);
+    core.begin(*holder, QStringLiteral("vesta1"));
+    QCOMPARE(core.selectedDay(), QDate(2021, 5, 10));
+    const QList<ordering::Dish> &offer = core.offer(2);
+    QCOMPARE(offer.size(), 2);
+    const int soup = offer.at(0).denu == QLatin1String("Ciorba") ? 0 : 1;
+    // A line before, on the node: the tap's own is told apart from it by more than the next id.
+    QCOMPARE(int(core.addDish(2, soup).status), int(Status::Saved));
+    QCOMPARE(c.server().port, proxy.port());
+
+    // A change of another client holding the day's parameters on the node: the tap waits there.
+    std::atomic<int> blocking{0}; // 1 locked, 2 to let go
+    std::thread blocker;
+    const auto block = [&] {
+        blocker = std::thread([&] {
+            DbSettings own = m_cluster->nodeSettings(victim);
+            own.database = database;
+            OrderConnection b(QStringLiteral("blocker"), own);
+            try {
+                b.begin();
+                b.select(QStringLiteral("SELECT * FROM para FOR UPDATE"));
+                blocking = 1;
+                while (blocking != 2)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                b.rollback();
+            } catch (const AppError &) {
+                blocking = 1;
+            }
+        });
+        while (blocking == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    std::thread killer;
+    const auto killAfterArrival = [&](int ms) {
+        killer = std::thread([&, ms] {
+            while (!proxy.fired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            m_cluster->kill(victim);
+        });
+    };
+    const QByteArray tap("Sarmale"); // only the tap's statement carries it
+    if (when == QLatin1String("before")) {
+        m_cluster->kill(victim);
+    } else if (when == QLatin1String("during")) {
+        block();
+        proxy.armOn(FaultProxy::Fault::Hook, tap);
+        killAfterArrival(700);
+    } else if (when == QLatin1String("after")) {
+        proxy.setStallMs(3000);
+        proxy.armOn(FaultProxy::Fault::Stall, tap);
+        killAfterArrival(700);
+    } else {
+        block();
+        proxy.armOn(FaultProxy::Fault::CutAfter, tap, [&] { proxy.setRefusing(true); });
+        killer = std::thread([&] {
+            while (!proxy.fired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+            blocking = 2;
+        });
+    }
+    QElapsedTimer took;
+    took.start();
+    const ordering::ChangeResult r = core.addDish(2, 1 - soup);
+    qInfo("%s: told %d after %lld ms: %s", qPrintable(when), int(r.status), took.elapsed(), qPrintable(r.message));
+    if (killer.joinable())
+        killer.join();
+    blocking = 2;
+    if (blocker.joinable())
+        blocker.join();
+
+    QCOMPARE(int(r.status), status);
+    QVERIFY(c.server().port != proxy.port());
+    if (r.status == Status::Unknown) {
+        QVERIFY(r.refreshPending);
+        QVERIFY(core.refresh());
+    } else {
+        QVERIFY(r.linesRead);
+    }
+    QCOMPARE(core.lines().size(), 1 + kept);
+    for (int node = 0; node < 3; ++node)
+        if (node != victim || when == QLatin1String("moved"))
+            QCOMPARE(lines(node, holder->id), 1 + kept);
+
+    if (when != QLatin1String("moved"))
+        QVERIFY2(m_cluster->rejoin(victim), qPrintable(m_cluster->error()));
 }
 
 QTEST_GUILESS_MAIN(tst_cluster)

@@ -118,6 +118,7 @@ void OrderConnection::setTarget(const QString &host, const QString &database)
     m_lost = false;
     m_unsettledThread = 0;
     m_unsettledMarker.clear();
+    m_unsettledNode.clear();
     m_db.setHostName(m_servers.first().host);
     m_db.setPort(m_servers.first().port);
     m_db.setDatabaseName(database);
@@ -146,7 +147,10 @@ void OrderConnection::open()
             continue;
         m_current = at;
         m_lost = false;
-        endUnsettled();
+        if (m_unsettledThread != 0 && at != m_unsettledServer && !m_unsettledNode.isEmpty())
+            settleElsewhere();
+        else
+            endUnsettled();
         m_lastUse.start();
         return;
     }
@@ -196,7 +200,12 @@ const char *const kMarkHolder = "SELECT IS_USED_LOCK(:name)";
 // A node of a cluster waits before each read until it has applied every commit the cluster made
 // before it: a read after a change on another node (a failover, a lease) sees that change.
 const char *const kCausalReads = "SET SESSION wsrep_sync_wait=1";
-const char *const kNodeReady = "SHOW GLOBAL STATUS LIKE 'wsrep_ready'";
+// Ready, the node's own id in the cluster, and the cluster's membership change count.
+const char *const kNodeReady = "SHOW GLOBAL STATUS WHERE Variable_name IN "
+                               "('wsrep_ready','wsrep_gcomm_uuid','wsrep_cluster_conf_id')";
+// The members of the cluster as this node last saw them change.
+const char *const kMember = "SELECT COUNT(*) FROM mysql.wsrep_cluster_members WHERE node_uuid=:node";
+const char *const kView = "SHOW GLOBAL STATUS LIKE 'wsrep_cluster_conf_id'";
 
 } // namespace
 
@@ -204,6 +213,8 @@ bool OrderConnection::learnServerSide(QString &error)
 {
     m_serverThread = 0;
     m_marker.clear();
+    m_node.clear();
+    m_view = 0;
     QSqlQuery mark(m_db);
     bool marked = mark.exec(QLatin1String(kMarkConnection));
     if (!marked && mark.lastError().nativeErrorCode() == QLatin1String("1193"))
@@ -228,8 +239,12 @@ bool OrderConnection::learnServerSide(QString &error)
         return false;
     }
     QSqlQuery ready(m_db);
-    if (!ready.exec(QLatin1String(kNodeReady)) || !ready.next()
-        || ready.value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) != 0) {
+    QHash<QString, QString> status;
+    if (ready.exec(QLatin1String(kNodeReady))) {
+        while (ready.next())
+            status.insert(ready.value(0).toString().toLower(), ready.value(1).toString());
+    }
+    if (status.value(QStringLiteral("wsrep_ready")).compare(QLatin1String("ON"), Qt::CaseInsensitive) != 0) {
         error = ready.lastError().isValid()
             ? describe(ready.lastError())
             : QStringLiteral("%1:%2 is a cluster node without quorum (not ready for application use)")
@@ -237,6 +252,8 @@ bool OrderConnection::learnServerSide(QString &error)
                   .arg(m_db.port());
         return false;
     }
+    m_node = status.value(QStringLiteral("wsrep_gcomm_uuid"));
+    m_view = status.value(QStringLiteral("wsrep_cluster_conf_id")).toLongLong();
     return true;
 }
 
@@ -246,10 +263,16 @@ void OrderConnection::endUnsettled()
     const QString marker = m_unsettledMarker;
     m_unsettledThread = 0;
     m_unsettledMarker.clear();
+    m_unsettledNode.clear();
     if (thread == 0 || marker.isEmpty())
         return;
+    endThread(m_db, thread, marker, m_timeoutSeconds);
+}
+
+void OrderConnection::endThread(QSqlDatabase &db, qint64 thread, const QString &marker, int timeoutSeconds)
+{
     const auto holder = [&]() -> qint64 {
-        QSqlQuery q(m_db);
+        QSqlQuery q(db);
         if (!q.prepare(QLatin1String(kMarkHolder)))
             return 0;
         q.bindValue(QStringLiteral(":name"), marker);
@@ -258,15 +281,100 @@ void OrderConnection::endUnsettled()
     // Only the very connection that broke is ended, and only while it still runs.
     if (holder() != thread)
         return;
-    QSqlQuery kill(m_db);
+    QSqlQuery kill(db);
     if (kill.prepare(QStringLiteral("KILL CONNECTION :id"))) {
         kill.bindValue(QStringLiteral(":id"), thread);
         kill.exec();
     }
     QElapsedTimer waited;
     waited.start();
-    while (holder() == thread && waited.elapsed() < m_timeoutSeconds * 1000)
+    while (holder() == thread && waited.elapsed() < timeoutSeconds * 1000)
         QThread::msleep(20);
+}
+
+// A change cut off on one cluster node, read back on another: the read is final only once the
+// first node can no longer commit it. That is so when its thread there has ended (it is reached
+// and ends it), or when the node has left the cluster (dead, or cut off without quorum): then its
+// transaction was either certified everywhere before it left, or is gone, and a causal read sees
+// which. A node still among the members that this client cannot reach may yet commit it: after the
+// connection's timeout the read is refused, so that nothing is said that could turn out wrong.
+void OrderConnection::settleElsewhere()
+{
+    const qint64 thread = m_unsettledThread;
+    const QString marker = m_unsettledMarker;
+    const Server server = m_servers.value(m_unsettledServer);
+    const QString node = m_unsettledNode;
+    const qint64 view = m_unsettledView;
+    m_unsettledThread = 0;
+    m_unsettledMarker.clear();
+    m_unsettledNode.clear();
+    QElapsedTimer waited;
+    waited.start();
+    qint64 lastTry = -1;
+    for (;;) {
+        if (!stillMember(node, view))
+            return;
+        // A machine that is gone answers no connection at all: it is tried about once a second,
+        // so that noticing it leave the cluster is not held up.
+        if (lastTry < 0 || waited.elapsed() - lastTry >= 1000) {
+            lastTry = waited.elapsed();
+            if (!marker.isEmpty() && endOnItsServer(thread, marker, server))
+                return;
+        }
+        if (waited.elapsed() >= m_timeoutSeconds * 1000LL)
+            break;
+        QThread::msleep(100);
+    }
+    throw AppError(QStringLiteral("The change went to %1:%2, which is still a member of the cluster but does not answer: "
+                                  "whether it was kept is not known yet.")
+                       .arg(server.host)
+                       .arg(server.port));
+}
+
+bool OrderConnection::stillMember(const QString &node, qint64 view)
+{
+    const auto lost = [this](const QSqlError &failure) {
+        m_lost = true;
+        close();
+        return AppError(failure.isValid() ? describe(failure) : QStringLiteral("The cluster's members cannot be read."));
+    };
+    QSqlQuery member(m_db);
+    if (member.prepare(QLatin1String(kMember))) {
+        member.bindValue(QStringLiteral(":node"), node);
+        if (member.exec() && member.next())
+            return member.value(0).toInt() > 0;
+    }
+    if (isGone(member.lastError()) || isAway(member.lastError()))
+        throw lost(member.lastError());
+    // Without the right to read the member list: the node is taken as gone once the membership
+    // changed since this client last saw it (it might be another node's change).
+    QSqlQuery changes(m_db);
+    if (!changes.exec(QLatin1String(kView)) || !changes.next())
+        throw lost(changes.lastError());
+    return changes.value(1).toLongLong() == view;
+}
+
+bool OrderConnection::endOnItsServer(qint64 thread, const QString &marker, const Server &server)
+{
+    const QString name = m_name + QStringLiteral(".settle");
+    bool reached = false;
+    {
+        QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+        side.setHostName(server.host);
+        side.setPort(server.port);
+        side.setDatabaseName(m_db.databaseName());
+        side.setUserName(m_db.userName());
+        side.setPassword(m_db.password());
+        side.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=1;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
+                                   .arg(m_timeoutSeconds));
+        if (server.port != 0 && side.open()) {
+            reached = true;
+            endThread(side, thread, marker, m_timeoutSeconds);
+            side.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return reached;
 }
 
 void OrderConnection::checkClientLibrary()

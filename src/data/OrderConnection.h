@@ -37,7 +37,10 @@ public:
     // Connects when not connected and sets the session's SQL mode. Throws AppError.
     // Of a list of servers the first that answers and is ready takes the connection; after a lost
     // connection the others are tried first. A cluster connection reads causally (every commit
-    // the cluster had made before a read is seen by it, on whichever node).
+    // the cluster had made before a read is seen by it, on whichever node). A change cut off on a
+    // node is settled before anything is read on another: its thread there is ended, or the node
+    // has left the cluster; a node still in the cluster that cannot be reached within the timeout
+    // is an error (the change may yet be kept).
     void open();
     // Drops the prepared statements and disconnects. Never throws.
     void close();
@@ -87,6 +90,8 @@ public:
     static QList<Server> serversOf(const QString &hosts, int defaultPort);
     // The server this connection is (or was last) on.
     Server server() const { return m_servers.value(m_current); }
+    // Of a cluster node, its id among the cluster's members (empty when not a cluster node).
+    QString node() const { return m_node; }
 
 private:
     enum class Outcome { Done, Failed, GoneUnsent, GoneSent };
@@ -102,10 +107,17 @@ private:
     void checkClientLibrary();
     bool learnServerSide(QString &error);
     void endUnsettled();
+    static void endThread(QSqlDatabase &db, qint64 thread, const QString &marker, int timeoutSeconds);
+    void settleElsewhere();
+    bool endOnItsServer(qint64 thread, const QString &marker, const Server &server);
+    bool stillMember(const QString &node, qint64 view);
     void markUnsettled()
     {
         m_unsettledThread = m_serverThread;
         m_unsettledMarker = m_marker;
+        m_unsettledServer = m_current;
+        m_unsettledNode = m_node;
+        m_unsettledView = m_view;
     }
 
 public:
@@ -140,6 +152,15 @@ private:
     // running the change, so it is ended before this connection reads anything again.
     qint64 m_unsettledThread = 0;
     QString m_unsettledMarker;
+    // Where that change went: the server of the list, its node's id in the cluster (empty when not
+    // a cluster node) and the cluster's membership change count seen there.
+    int m_unsettledServer = 0;
+    QString m_unsettledNode;
+    qint64 m_unsettledView = 0;
+    // This connection's node: its id in the cluster (empty when not a cluster node) and the
+    // membership change count when it was opened.
+    QString m_node;
+    qint64 m_view = 0;
     int m_timeoutSeconds = 30;
     bool m_kept = false;
 };

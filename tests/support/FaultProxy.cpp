@@ -261,7 +261,7 @@ void FaultProxy::loop()
             a.sin_family = AF_INET;
             a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             a.sin_port = htons(quint16(m_serverPort));
-            if (::connect(server, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+            if (m_refusing || ::connect(server, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
                 // The server is down: the client sees its connection refused, as it would directly.
                 const linger l{1, 0};
                 ::setsockopt(client, SOL_SOCKET, SO_LINGER, &l, sizeof l);

@@ -43,6 +43,8 @@ public:
     bool fired() const { return m_fired.load(); }
     // Drops every connection now.
     void cutAll();
+    // While set, new connections are refused as by a server that is down (those up stay up).
+    void setRefusing(bool refusing) { m_refusing = refusing; }
     void setStallMs(int ms) { m_stallMs = ms; }
     // Connections accepted so far.
     int accepted() const { return m_accepted.load(); }
@@ -62,6 +64,7 @@ private:
     int m_wake[2] = {-1, -1};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_cutAll{false};
+    std::atomic<bool> m_refusing{false};
     std::atomic<int> m_commands{0};
     std::atomic<int> m_accepted{0};
     std::atomic<bool> m_fired{false};

@@ -143,9 +143,10 @@ QStringList GaleraCluster::serverArguments(int i) const
          << QStringLiteral("--wsrep-provider=") + QLatin1String(kProvider)
          << QStringLiteral("--wsrep-cluster-address=gcomm://") + group.join(QLatin1Char(','))
          << QStringLiteral("--wsrep-provider-options=gmcast.listen_addr=tcp://127.0.0.1:%1;ist.recv_addr=127.0.0.1:%2;"
-                           "gcache.size=32M")
+                           "gcache.size=32M%3")
                 .arg(n.group)
                 .arg(n.ist)
+                .arg(m_providerOptions.isEmpty() ? QString() : QLatin1Char(';') + m_providerOptions)
          << QStringLiteral("--wsrep-sst-receive-address=127.0.0.1:%1").arg(n.sst)
          << QStringLiteral("--wsrep-sst-method=mariabackup") << QStringLiteral("--wsrep-sst-auth=root:")
          << QStringLiteral("--wsrep-node-address=127.0.0.1")
@@ -169,7 +170,7 @@ QStringList GaleraCluster::serverArguments(int i) const
     return {QStringLiteral("--defaults-file=") + cnf.fileName()};
 }
 
-QString GaleraCluster::sql(int i, const QString &statements)
+QString GaleraCluster::sql(int i, const QString &statements, int timeoutMs)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -178,7 +179,7 @@ QString GaleraCluster::sql(int i, const QString &statements)
              QStringLiteral("--socket=") + m_nodes.at(i)->folder + QStringLiteral("/s.sock")});
     p.write(statements.toUtf8());
     p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    if (!p.waitForFinished(timeoutMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         m_error = QStringLiteral("node %1: %2").arg(i + 1).arg(QString::fromLocal8Bit(p.readAll()));
         return QString();
     }

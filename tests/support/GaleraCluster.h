@@ -35,8 +35,10 @@ public:
     DbSettings nodeSettings(int i) const;
     DbSettings listSettings(int first = 0) const;
     QString error() const { return m_error; }
-    // SQL run as root over node I's socket; the output, or a null string on failure.
-    QString sql(int i, const QString &statements);
+    // SQL run as root over node I's socket; the output, or a null string on failure (or after TIMEOUTMS).
+    QString sql(int i, const QString &statements, int timeoutMs = 60000);
+    // More options of the cluster's provider for the nodes started from now on ("evs.suspect_timeout=PT2S").
+    void setProviderOptions(const QString &options) { m_providerOptions = options; }
 
 private:
     struct Node;
@@ -48,4 +50,5 @@ private:
     std::vector<std::unique_ptr<Node>> m_nodes;
     QString m_password;
     QString m_error;
+    QString m_providerOptions;
 };
