@@ -625,7 +625,8 @@ void Torder::addDish(int g, int index)
         m_ctx.lineRemark.clear();
         m_ctx.lineQuantity = QStringLiteral("1");
         m_inQuantityDialog = true;
-        const bool chosen = !m_quantityDialog.show || m_quantityDialog.show(grids[g]->tiles().at(index).name, m_core.language());
+        const QString dish = grids[g]->tiles().at(index).name;
+        const bool chosen = !m_quantityDialog.show || m_quantityDialog.show(dish, m_core.language());
         m_inQuantityDialog = false;
         if (m_visitOver)
             return; // the visit ended while the dialog was open: nothing is added
