@@ -333,9 +333,10 @@ struct Fuzz {
         order = std::make_unique<Torder>(orderCtx, settings, Platform{&dialogs, &clock});
         order->FormCreate();
         cant = std::make_unique<Tcant>(orderCtx, settings, Platform{&dialogs, &clock});
-        order->setQuantityDialog({[this] {
+        order->setQuantityDialog({[this](const QString &, const QString &) {
                                       if (answer)
                                           answer();
+                                      return true;
                                   },
                                   [this] { cant->reject(); }});
         order->FormShow();

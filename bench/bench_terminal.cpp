@@ -154,9 +154,10 @@ public:
         m_login = std::make_unique<OrderConnection>(QStringLiteral("Form1.Myc"), settings.orderDb);
         m_form = std::make_unique<Torder>(m_ctx, settings, Platform{&m_dialogs, &m_clock});
         m_form->FormCreate();
-        m_form->setQuantityDialog({[this] {
+        m_form->setQuantityDialog({[this](const QString &, const QString &) {
                                        m_ctx.lineQuantity = QStringLiteral("1");
                                        m_ctx.lineRemark = m_tag;
+                                       return true;
                                    },
                                    [] {}});
         m_interval = qint64(60000.0 / m_o.tapsPerMinute);

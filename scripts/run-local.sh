@@ -7,12 +7,29 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/lib.sh"
 
+echo "== 1/4 packages: checking what prandix needs (installed on the first start only)"
 install_packages
 
 build=${PRANDIX_RUN_BUILD_DIR:-$root/build-run}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPRANDIX_TESTS=OFF -DPRANDIX_BENCH=OFF >/dev/null
-# One build at a time (scripts/lib.sh, build_lock).
+first_build=
+[ -x "$build/src/prandix" ] || first_build=1
+if [ -n "$first_build" ]; then
+  echo "== 2/4 building prandix in $build: the first build takes a few minutes (see README); later starts rebuild only what changed"
+else
+  echo "== 2/4 building prandix in $build (only what changed)"
+fi
+# A compiler cache, where there is one, makes a rebuild of an emptied build folder quick.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+# Precompiled Qt headers: about a sixth off the first build.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPRANDIX_TESTS=OFF -DPRANDIX_BENCH=OFF -DPRANDIX_PCH=ON \
+  "${launcher[@]}" >/dev/null
+# One build at a time (scripts/lib.sh, build_lock). Its lines show how far it is, in percent.
+started=$SECONDS
 flock "$(build_lock "$build")" cmake --build "$build" -j"$(nproc)" --target prandix prandix-lists
+echo "== built in $((SECONDS - started)) s"
 
 home=${PRANDIX_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/prandix}
 dbdir="$home/mariadb"
@@ -31,11 +48,13 @@ if port_in_use "$port"; then
   [ -f "$ini" ] && sed -i "s/^port=.*/port=$port/" "$ini"
 fi
 
+echo "== 3/4 database: starting the local MariaDB server on port $port (data in $dbdir)"
 db_start "$dbdir" "$port"
 trap 'db_stop "$dbdir"' EXIT
 
 db=corvisan_order_vesta1
 if [ ! -f "$ini" ]; then
+  echo "== creating the demo database $db: schema, holders and a week of offer"
   password=$(openssl rand -hex 16)
   db_create "$dbdir" "$db" corvisan "$password"
   db_sql "$dbdir" "$db" < "$root/src/data/schema.sql"
@@ -102,6 +121,7 @@ ini_add_missing access reportsCode2 935
 if ! grep -q '^enrollUntil=' "$ini"; then
   printf '\n[card]\nenrollUntil=%s\n' "$(date -d '+1 year' +%d.%m.%Y)" >> "$ini"
 fi
+echo "== bringing the demo database and its web shop up to date"
 db_sql "$dbdir" "$db" < "$root/src/data/upgrade.sql"
 # The demo web shop on the same server: its database is named after the site code, reached as
 # kelmar. Its functions stay hidden until [webshop] enabled=true.
@@ -120,4 +140,5 @@ db_sql "$dbdir" "$shopdb" < "$root/src/data/webshop-demo.sql"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "== no display: start this from a desktop session (or under xvfb-run for a check without a screen)" >&2
 fi
+echo "== 4/4 starting prandix (settings: $ini); the database stops when it ends"
 "$build/src/prandix" --config "$ini" "$@"

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -67,6 +68,8 @@ private slots:
     void activationAndColours();
     void databaseErrorReachesTheCaller();
     void noticeGoesAwayByItself();
+    void boxesAreMadeForFingers_data();
+    void boxesAreMadeForFingers();
 
 private:
     std::unique_ptr<TestDb> m_db;
@@ -491,6 +494,54 @@ void tst_login::noticeGoesAwayByItself()
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("notice"))->text(), QStringLiteral("Wrong user or password"));
     QTRY_VERIFY_WITH_TIMEOUT(!window.findChild<QLabel *>(QStringLiteral("notice")), 10000);
     QVERIFY(shownFor.elapsed() >= 250);
+}
+
+void tst_login::boxesAreMadeForFingers_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("a notice: OK alone") << "tell" << QStringList{QStringLiteral("OK")};
+    QTest::newRow("a question: OK and Cancel") << "warning" << QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")};
+    QTest::newRow("an error") << "error" << QStringList{QStringLiteral("OK")};
+    QTest::newRow("an input box") << "input" << QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")};
+}
+
+// The real boxes: buttons a finger hits, and Cancel only where the answer is looked at.
+void tst_login::boxesAreMadeForFingers()
+{
+    QFETCH(QString, box);
+    QFETCH(QStringList, buttons);
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QtDialogs dialogs;
+    QStringList seen;
+    QList<int> heights;
+    QTimer::singleShot(0, &window, [&] {
+        QWidget *open = QApplication::activeModalWidget();
+        QVERIFY(open);
+        for (QPushButton *b : open->findChildren<QPushButton *>()) {
+            if (!b->isVisible())
+                continue;
+            seen << b->text().remove(QLatin1Char('&'));
+            heights << b->height();
+        }
+        dialogs.closeOpen(&window);
+    });
+    if (box == QLatin1String("tell"))
+        dialogs.tell(&window, BoxKind::Information, QStringLiteral("Comanda a fost salvata."));
+    else if (box == QLatin1String("warning"))
+        dialogs.warning(&window, QStringLiteral("Cardul vechi ?"));
+    else if (box == QLatin1String("error"))
+        dialogs.error(&window, QStringLiteral("Eroare"));
+    else
+        dialogs.input(&window, QStringLiteral("cod"), QStringLiteral("Cod"), true);
+    seen.sort();
+    buttons.sort();
+    QCOMPARE(seen, buttons);
+    for (int h : std::as_const(heights))
+        QVERIFY2(h >= kFingerButtonHeight, qPrintable(QString::number(h)));
 }
 
 QTEST_MAIN(tst_login)

@@ -1,6 +1,8 @@
+#include "context/HolderWording.h"
 #include "order/Tcant.h"
 #include "order/Torder.h"
 #include "support/FormRig.h"
+#include "statement/Tzi_email.h"
 #include "support/Scripted.h"
 #include "support/TestDb.h"
 #include "ui/TileGrid.h"
@@ -12,6 +14,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QSqlQuery>
 #include <QScopeGuard>
@@ -40,6 +43,7 @@ struct OrderRig : FormRig<Torder, RigDialogs, SystemClock> {
     int holder = 0;
     std::function<void()> answer; // what the holder does in the quantity dialog
     int dialogsShown = 0;
+    QString lastDish;
 
     explicit OrderRig(const QString &name, const std::function<void(const TestDb &, Settings &)> &adjust = {})
         : db(name)
@@ -78,10 +82,14 @@ struct OrderRig : FormRig<Torder, RigDialogs, SystemClock> {
         ctx.quantityChoice = QStringLiteral("N");
         make();
         cant = std::make_unique<Tcant>(ctx, settings, Platform{&dialogs, &clock});
-        form->setQuantityDialog({[this] {
+        form->setQuantityDialog({[this](const QString &dish, const QString &language) {
                                      ++dialogsShown;
+                                     lastDish = dish;
+                                     cant->setDish(dish, language);
+                                     cant->setResult(QDialog::Rejected);
                                      if (answer)
                                          answer();
+                                     return cant->result() == QDialog::Accepted;
                                  },
                                  [this] { cant->reject(); }});
     }
@@ -155,6 +163,8 @@ private slots:
     void openingShowsTheWeekTheLockAndTheDay();
     void weekendSkipHighlightsTheShownWeeksMonday();
     void languageOfTheHolderAndThePictures();
+    void oneLanguagePerHolder_data();
+    void oneLanguagePerHolder();
     void addingDeletingAndTotals();
     void quantityDialog();
     void badQuantitiesAddNothing_data();
@@ -240,12 +250,10 @@ void tst_order::languageOfTheHolderAndThePictures()
     Torder &f = *rig.form;
     QCOMPARE(f.offerLanguage(), QStringLiteral("EN"));
     QCOMPARE(f.dayButtons[0]->text(), QStringLiteral("Monday"));
-    QCOMPARE(f.dayButtons[5]->text(), QStringLiteral("Sambata"));
+    QCOMPARE(f.dayButtons[5]->text(), QStringLiteral("Saturday"));
     QCOMPARE(f.Label7->text(), QStringLiteral("Thursday"));
-    QCOMPARE(f.Button1->text(), QStringLiteral("Ready !"));
     QCOMPARE(f.Label19->text(), QStringLiteral("Subvention"));
-    QCOMPARE(f.Label21->text(), QStringLiteral("Monthly account="));
-    QCOMPARE(f.RadioButton1->text(), QStringLiteral("Meniu standard+optional")); // unchanged at opening
+    QCOMPARE(f.RadioButton1->text(), QStringLiteral("Standard+Optional Menu"));
     QCOMPARE(rig.names(2).first(), QStringLiteral("Stew"));
 
     // An English dish name goes into the order line as shown.
@@ -256,23 +264,118 @@ void tst_order::languageOfTheHolderAndThePictures()
     QCOMPARE(f.offerLanguage(), QStringLiteral("RO"));
     QCOMPARE(f.Label7->text(), QStringLiteral("Joi"));
     QCOMPARE(f.Label19->text(), QStringLiteral("Subventie   ="));
-    QCOMPARE(f.Label21->text(), QStringLiteral("Monthly account=")); // the picture leaves it
+    QCOMPARE(f.Label21->text(), QStringLiteral("De plata / luna="));
     QCOMPARE(rig.names(2).first(), QStringLiteral("Tocana"));
     f.Image1Click();
-    QCOMPARE(f.RadioButton1->text(), QStringLiteral("Standard+Optional Menu"));
     QCOMPARE(f.Label19->text(), QStringLiteral("Subvention  ="));
-    QCOMPARE(f.Label14->text(), QStringLiteral("Beaverage"));
+    QCOMPARE(f.Label14->text(), QStringLiteral("Beverages"));
     QCOMPARE(f.Label7->text(), QStringLiteral("Thursday"));
-    // A weekend day keeps its Romanian name in either language.
     f.dayButtons[5]->click();
-    QCOMPARE(f.Label7->text(), QStringLiteral("Sambata"));
+    QCOMPARE(f.Label7->text(), QStringLiteral("Saturday"));
 
     // Romanian holder: Romanian at the next opening, whatever the pictures did.
     rig.ctx.holderLanguage = QStringLiteral("RO");
     rig.open();
     QCOMPARE(f.dayButtons[0]->text(), QStringLiteral("Luni"));
+    QCOMPARE(f.dayButtons[5]->text(), QStringLiteral("Sambata"));
     QCOMPARE(f.Label21->text(), QStringLiteral("De plata / luna="));
     QCOMPARE(f.RadioButton1->text(), QStringLiteral("Meniu Standard+Optional"));
+}
+
+namespace {
+
+// Every text a holder reads on WINDOW: captions of the visible labels and buttons and the titles
+// of the lines' columns. The two language pictures name their language and are left out.
+QStringList visibleTexts(QWidget *window)
+{
+    QStringList texts;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window) || w->objectName() == QLatin1String("Label10")
+            || w->objectName() == QLatin1String("Label16"))
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(w))
+            texts << label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            texts << button->text();
+        else if (auto *table = qobject_cast<QTableWidget *>(w)) {
+            for (int c = 0; c < table->columnCount(); ++c)
+                texts << table->horizontalHeaderItem(c)->text();
+        }
+    }
+    return texts;
+}
+
+// The words of WORDS that appear, as whole words, in TEXTS.
+QStringList wordsIn(const QStringList &texts, const QStringList &words)
+{
+    QStringList found;
+    for (const QString &word : words) {
+        const QRegularExpression re(QStringLiteral("(^|\\W)") + QRegularExpression::escape(word) + QStringLiteral("($|\\W)"));
+        for (const QString &text : texts) {
+            if (re.match(text).hasMatch())
+                found << word + QStringLiteral(" in \"") + text + QLatin1Char('"');
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+void tst_order::oneLanguagePerHolder_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("foreign"); // words of the other language
+    const QStringList romanian = {"Renunt", "Cantitate", "Nota", "Gata", "Sterg", "Subventie", "plata", "luna",
+                                  "Meniu", "Racoritoare", "Bauturi", "Luni", "Joi", "Sambata", "Duminica",
+                                  "Pentru", "Luna", "Anul", "Pret", "Fel", "Cant", "comanda", "Scrieti", "Contul"};
+    const QStringList english = {"Cancel", "Quantity", "Note", "Ready", "Delete", "Subvention", "pay", "Monthly",
+                                 "Menu", "Beverage", "Beverages", "Monday", "Thursday", "Saturday", "Sunday",
+                                 "For", "Month", "Year", "Price", "Dish", "Qty", "ordered", "Please", "account"};
+    QTest::newRow("English holder") << QStringLiteral("EN") << romanian;
+    QTest::newRow("Romanian holder") << QStringLiteral("RO") << english;
+}
+
+// The order form, the quantity dialog, the statement form and the boxes over them speak the
+// holder's language alone.
+void tst_order::oneLanguagePerHolder()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, foreign);
+    OrderRig rig(QStringLiteral("order_onelang"));
+    rig.ctx.holderLanguage = language;
+    rig.ctx.quantityChoice = QStringLiteral("D");
+    rig.settings.statementButton = true;
+    Torder &f = *rig.form;
+    Tzi_email statementForm(rig.ctx, rig.settings, Platform{&rig.dialogs, &rig.clock});
+    QStringList texts;
+    f.setStatementForm([&](const QString &lang) {
+        statementForm.setLanguage(lang);
+        texts << visibleTexts(&statementForm);
+        statementForm.Edit2->setText(QStringLiteral("two words@x"));
+        statementForm.Button1Click();
+    });
+    rig.answer = [&] {
+        rig.cant->Edit1->setText(QStringLiteral("none"));
+        rig.cant->Button1Click();
+        texts << visibleTexts(rig.cant.get());
+    };
+    f.show();
+    rig.open();
+    rig.tap(2, rig.names(2).first());
+    // A line in the list, and the day's lines show their column titles.
+    rig.answer = [&] {
+        rig.cant->Edit1->setText(QStringLiteral("1"));
+        rig.cant->Button1Click();
+    };
+    rig.tap(2, rig.names(2).first());
+    texts << visibleTexts(&f);
+    f.Button10Click();
+    f.dayButtons[5]->click();
+    f.RadioButton2->setChecked(true);
+    for (const ScriptedDialogs::Shown &box : std::as_const(rig.dialogs.shown))
+        texts << box.text;
+    QCOMPARE(rig.dialogs.shown.size(), 2); // the address refused, the weekend refused
+    QCOMPARE(wordsIn(texts, foreign), QStringList());
 }
 
 void tst_order::addingDeletingAndTotals()
@@ -355,48 +458,59 @@ void tst_order::quantityDialog()
         c.Button1Click();
     };
     rig.tap(1, QStringLiteral("Ciorba 3"));
-    // "Renunt" still adds the dish, once, without remark.
+    QCOMPARE(rig.lastDish, QStringLiteral("Ciorba 3"));
+    QVERIFY(c.Button1->height() >= kFingerButtonHeight && c.Button2->height() >= kFingerButtonHeight);
+    QCOMPARE(c.Label3->text(), QStringLiteral("Pentru: Ciorba 3"));
+    // Cancel gives the dish up; the fields keep their text.
     rig.answer = [&] { c.Button2Click(); };
     rig.tap(2, QStringLiteral("Tocana"));
     QCOMPARE(c.Edit2->text(), QStringLiteral("fara ceapa"));
     QCOMPARE(rig.dialogsShown, 3);
     QCOMPARE(rig.stored(QStringLiteral("codart,cant,remark")),
-             QStringLiteral("M1|3.000|fara ceapa;S3|3.000|fara ceapa;M2|1.000|"));
-    QCOMPARE(rig.form->Label9->text(), QStringLiteral("63.50"));
+             QStringLiteral("M1|3.000|fara ceapa;S3|3.000|fara ceapa"));
+    QCOMPARE(rig.form->Label9->text(), QStringLiteral("55.50"));
 }
 
 void tst_order::badQuantitiesAddNothing_data()
 {
-    // The quantity rule's table is the ordering core's; here the dialog's path to it.
+    // The quantity rule's table is the ordering core's; here the dialog's use of it.
     QTest::addColumn<QString>("typed");
     QTest::newRow("empty") << "";
     QTest::newRow("not a number") << "doua";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("too long for the line") << "10000000";
 }
 
+// The dialog refuses what the line cannot take, there, in the holder's language, the remark
+// kept; the dish is added once the quantity is good.
 void tst_order::badQuantitiesAddNothing()
 {
     QFETCH(QString, typed);
     OrderRig rig(QStringLiteral("order_badqty"));
     rig.ctx.quantityChoice = QStringLiteral("D");
+    rig.ctx.holderLanguage = QStringLiteral("EN");
     rig.open();
+    Tcant &c = *rig.cant;
+    QString refusal;
+    bool stayedOpen = false;
     rig.answer = [&] {
-        rig.cant->Edit1->setText(typed);
-        rig.cant->Button1Click();
+        c.show();
+        c.Edit1->setText(typed);
+        c.Edit2->setText(QStringLiteral("no onion"));
+        c.Button1Click();
+        refusal = c.Label2->text();
+        stayedOpen = c.isVisible();
+        QCOMPARE(c.Edit2->text(), QStringLiteral("no onion"));
+        c.Edit1->setText(QStringLiteral("2"));
+        c.Button1Click();
     };
-    rig.tap(2, QStringLiteral("Snitel"));
-    QCOMPARE(rig.db.value(QStringLiteral("SELECT COUNT(*) FROM pozorder")).toInt(), 0);
-    const QStringList warnings = rig.dialogs.texts(QStringLiteral("warning"));
-    QCOMPARE(warnings.size(), 1);
-    QVERIFY(warnings.first().contains(QLatin1String("Cantitate")) && warnings.first().contains(QLatin1String("quantity")));
-    QVERIFY(rig.dialogs.texts(QStringLiteral("error")).isEmpty());
-    // The holder taps again and types a good quantity.
-    rig.answer = [&] {
-        rig.cant->Edit1->setText(QStringLiteral("2"));
-        rig.cant->Button1Click();
-    };
-    rig.tap(2, QStringLiteral("Snitel"));
-    QCOMPARE(rig.stored(QStringLiteral("cant")), QStringLiteral("2.000"));
+    rig.tap(2, QStringLiteral("Schnitzel"));
+    QVERIFY(stayedOpen);
+    QCOMPARE(refusal, wording::badQuantity(wording::Lang::English));
+    QVERIFY(rig.dialogs.shown.isEmpty());
+    QCOMPARE(rig.stored(QStringLiteral("cant,remark")), QStringLiteral("2.000|no onion"));
     QCOMPARE(rig.form->Label9->text(), QStringLiteral("24.00"));
+    QVERIFY(c.Label2->text().isEmpty());
 }
 
 void tst_order::monthIgnoresDeletedLinesAndOtherMonths()
@@ -586,7 +700,11 @@ void tst_order::inactivityClosesTheBoxesTheFormOpened()
         f.RadioButton2->setChecked(true);
     } else if (box == QLatin1String("quantity")) {
         rig.ctx.quantityChoice = QStringLiteral("D");
-        rig.answer = [&] { rig.ctx.lineQuantity = QStringLiteral("x"); };
+        // A quantity the dialog let through is refused by the core's box.
+        rig.answer = [&] {
+            rig.ctx.lineQuantity = QStringLiteral("x");
+            rig.cant->setResult(QDialog::Accepted);
+        };
         rig.tap(2, QStringLiteral("Snitel"));
     } else {
         rig.db.exec(QStringLiteral("RENAME TABLE pozorder TO pozorder_away"));
@@ -725,8 +843,7 @@ void tst_order::aDayClosedDuringTheVisitTakesNoMoreOrders()
     rig.setPara(kMonday, QDate(2021, 5, 13));
     rig.tap(2, QStringLiteral("Snitel"));
     QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")),
-             QStringList{QStringLiteral("Ziua aceasta tocmai a fost inchisa pentru comenzi: comanda NU a fost salvata.\n"
-                                        "This day has just been closed for orders: the order was NOT saved.")});
+             QStringList{QStringLiteral("Ziua aceasta tocmai a fost inchisa pentru comenzi: comanda NU a fost salvata.")});
     QCOMPARE(rig.stored(QStringLiteral("data,codart,sters")), before);
     QCOMPARE(rig.lines(), QStringList{QStringLiteral("Tocanax1")});
     QCOMPARE(f.Label9->text(), QStringLiteral("8.00"));
@@ -736,8 +853,7 @@ void tst_order::aDayClosedDuringTheVisitTakesNoMoreOrders()
 
     f.Button7Click();
     QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")).last(),
-             QStringLiteral("Ziua aceasta tocmai a fost inchisa pentru comenzi: linia NU a fost stearsa.\n"
-                            "This day has just been closed for orders: the line was NOT deleted."));
+             QStringLiteral("Ziua aceasta tocmai a fost inchisa pentru comenzi: linia NU a fost stearsa."));
     QCOMPARE(rig.stored(QStringLiteral("data,codart,sters")), before);
 
     // Friday is still open.

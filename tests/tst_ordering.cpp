@@ -345,7 +345,8 @@ void tst_ordering::aBrokenConnectionIsSettledOnce()
             break;
         case Status::NotSaved:
             QVERIFY2(after == before, qPrintable(where));
-            QVERIFY2(r.message.startsWith(QLatin1String("Comanda NU a fost salvata.")), qPrintable(where));
+            // The holder is English: the text is English alone.
+            QVERIFY2(r.message.startsWith(QLatin1String("The order was NOT saved.")), qPrintable(where));
             break;
         case Status::Unknown:
             QVERIFY2(r.refreshPending, qPrintable(where));

@@ -353,6 +353,8 @@ void tst_reportengine::previewShowsEveryPage()
         QVERIFY(widget);
         widget->updatePreview();
         shownPages = widget->pageCount();
+        // At page width, readable without zooming first.
+        QTRY_COMPARE(widget->zoomMode(), QPrintPreviewWidget::FitToWidth);
         // Closed from its own toolbar: a touch screen has no title bar or Esc key.
         auto *close = dialog->findChild<QAction *>(QStringLiteral("closePreview"));
         QVERIFY(close);

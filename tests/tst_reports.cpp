@@ -61,6 +61,7 @@ private slots:
     void layout();
     void reportDateIsKeptForTheRun();
     void pickersAreSetWhenTheFormOpens();
+    void typedDigitsGiveTheDate();
     void catererCannotSetDayParameters_data();
     void catererCannotSetDayParameters();
     void dayParameters_data();
@@ -232,6 +233,23 @@ void tst_reports::pickersAreSetWhenTheFormOpens()
     QCOMPARE(rig.form->DateTimePicker3->date(), QDate(2026, 12, 2));
     QCOMPARE(rig.form->DateTimePicker4->date(), QDate(2026, 12, 2));
     QCOMPARE(rig.form->dt1->displayFormat(), QStringLiteral("dd.MM.yyyy"));
+}
+
+// An operator types a date's digits into any date field, as on a keyboard.
+void tst_reports::typedDigitsGiveTheDate()
+{
+    ReportsRig rig(*m_db, kWednesday);
+    rig.open();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.form.get()));
+    for (QDateEdit *edit : rig.form->findChildren<QDateEdit *>()) {
+        if (!edit->isVisible())
+            continue;
+        edit->setFocus();
+        QTest::qWait(20);
+        QTest::keyClicks(edit, QStringLiteral("15052021"));
+        QVERIFY2(edit->date() == QDate(2021, 5, 15), qPrintable(edit->objectName() + QLatin1Char(' ') + edit->text()));
+    }
+    QCOMPARE(rig.form->dt1->date(), QDate(2021, 5, 15));
 }
 
 void tst_reports::catererCannotSetDayParameters_data()

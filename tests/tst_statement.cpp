@@ -266,8 +266,7 @@ void tst_statement::onlyOneAddressIsAccepted()
     }
     QCOMPARE(rig.dialogs.texts(QStringLiteral("warning")),
              QStringList{QStringLiteral("Scrieti o singura adresa de e-mail, de forma nume@domeniu, fara spatii si fara "
-                                        "virgule.\nPlease type one e-mail address, like name@domain, without blanks or "
-                                        "commas.")});
+                                        "virgule.")});
     QVERIFY(rig.mail.sent.isEmpty());
     QVERIFY(rig.output.shown.isEmpty());
     QVERIFY(rig.form->isVisible());
@@ -285,8 +284,7 @@ void tst_statement::monthWithoutOrdersSaysSo()
 
     rig.ok(QStringLiteral("6"));
     QCOMPARE(rig.dialogs.texts(QStringLiteral("information")),
-             QStringList{QStringLiteral("Nu aveti comenzi in luna 06.2026: nu s-a trimis niciun e-mail.\n"
-                                        "You have no orders in 06.2026: no e-mail was sent.")});
+             QStringList{QStringLiteral("Nu aveti comenzi in luna 06.2026: nu s-a trimis niciun e-mail.")});
     QVERIFY(rig.mail.sent.isEmpty());
     QVERIFY(rig.form->isVisible());
     QVERIFY(!QFile::exists(rig.file())); // April's statement is not left lying in the folder
@@ -298,11 +296,11 @@ void tst_statement::monthOrYearNotANumber_data()
     QTest::addColumn<QString>("year");
     QTest::addColumn<QString>("error");
     QTest::newRow("letters") << QStringLiteral("ap") << QStringLiteral("2026")
-                             << QStringLiteral("'ap' nu este un numar intreg (luna / month).");
+                             << QStringLiteral("'ap' nu este un numar intreg (luna).");
     QTest::newRow("empty month") << QString() << QStringLiteral("2026")
-                                 << QStringLiteral("'' nu este un numar intreg (luna / month).");
+                                 << QStringLiteral("'' nu este un numar intreg (luna).");
     QTest::newRow("year with a dot") << QStringLiteral("4") << QStringLiteral("2026.")
-                                     << QStringLiteral("'2026.' nu este un numar intreg (anul / year).");
+                                     << QStringLiteral("'2026.' nu este un numar intreg (anul).");
 }
 
 void tst_statement::monthOrYearNotANumber()
@@ -385,7 +383,7 @@ void tst_statement::orderFormOffersTheStatementWhereTheSettingsSay()
     Torder *order = forms.order();
     Tzi_email *statementForm = forms.zi_email();
     order->show();
-    QCOMPARE(order->Button10->text(), QStringLiteral("sendmyaccount@email"));
+    QCOMPARE(order->Button10->text(), QStringLiteral("Contul lunii pe e-mail"));
     QCOMPARE(order->Button10->isEnabled(), offered);
     if (!offered) {
         QTest::mouseClick(order->Button10, Qt::LeftButton);

@@ -10,6 +10,7 @@
 #include "order/Tcant.h"
 #include "order/Torder.h"
 #include "reports/Trapoarte.h"
+#include "ui/Backdrop.h"
 
 FormSet::FormSet(const Settings &settings, const Platform &platform) : m_settings(settings), m_platform(platform)
 {
@@ -49,27 +50,43 @@ bool FormSet::create()
     return true;
 }
 
+void FormSet::showOrder()
+{
+    // On a screen larger than the form, a plain backdrop rather than the card screen's texts.
+    const Backdrop backdrop(QColor(64, 64, 64));
+    m_order->exec();
+}
+
 void FormSet::wire()
 {
     LoginRoutes routes;
     routes.showReports = [this] { m_rapoarte->exec(); };
     routes.showHolders = [this] { m_hr->exec(); };
     routes.showKiosk = [this] { m_zicard->exec(); };
-    routes.showOrder = [this] { m_order->exec(); };
+    routes.showOrder = [this] { showOrder(); };
     routes.showEnrollment = [this] { m_inrolare->exec(); };
     routes.closeOtherConnections = [this] { m_rapoarte->myd1().close(); };
     m_form1->setRoutes(std::move(routes));
 
     KioskRoutes kiosk;
     kiosk.lookup = [this](const QString &code) { return holders::byCard(m_form1->Myc(), code); };
-    kiosk.showOrder = [this] { m_order->exec(); };
+    kiosk.showOrder = [this] { showOrder(); };
     kiosk.showEnrollment = [this](const QString &code) {
         m_inrolare->setCardCode(code);
         m_inrolare->exec();
     };
     m_zicard->setRoutes(std::move(kiosk));
 
-    m_order->setQuantityDialog({[this] { m_cant->exec(); }, [this] { m_cant->reject(); }});
+    m_order->setQuantityDialog({[this](const QString &dish, const QString &language) {
+                                    m_cant->setDish(dish, language);
+                                    return m_cant->exec() == QDialog::Accepted;
+                                },
+                                [this] { m_cant->reject(); }});
     m_ziEmail->setConnection(&m_form1->Myc());
-    m_order->setStatementForm([this] { m_ziEmail->exec(); }, [this] { m_ziEmail->closeUnfinished(); });
+    m_order->setStatementForm(
+        [this](const QString &language) {
+            m_ziEmail->setLanguage(language);
+            m_ziEmail->exec();
+        },
+        [this] { m_ziEmail->closeUnfinished(); });
 }

@@ -43,6 +43,7 @@ public:
 
 private:
     void wire();
+    void showOrder();
 
     Settings m_settings;
     Platform m_platform;

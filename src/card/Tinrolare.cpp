@@ -31,7 +31,7 @@ void Tinrolare::buildLayout()
     setBackground(QColor(0, 128, 0));
     setFixedSize(1000, 680);
 
-    Label1 = new QLabel(QStringLiteral("Label1"), this);
+    Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 6, 200, 20);
 
@@ -94,6 +94,8 @@ void Tinrolare::FormShow()
     m_letters.clear();
     QList<Tile> tiles;
     const bool chooser = m_ctx.enrollMode == 3;
+    // The card code belongs to enrolling; the chooser has no card to show.
+    Label1->setVisible(!chooser);
     for (const QSqlRecord &r : m_db->select(chooser ? sql::chooserLetters : sql::enrollLetters)) {
         m_letters.append(r.value(0).toString());
         tiles.append({m_letters.last(), {}, {}});

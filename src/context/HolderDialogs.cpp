@@ -19,5 +19,5 @@ void HolderDialogs::error(QWidget *parent, const QString &text)
         return;
     }
     // Anything else that failed here was a reading: nothing of the holder's was changed.
-    m_inner->error(parent, wording::readFailed(text));
+    m_inner->error(parent, wording::readFailed(text, m_lang));
 }

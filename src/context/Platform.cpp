@@ -31,10 +31,25 @@ int runBox(QDialog &box)
     return result;
 }
 
+// Buttons a finger hits: the boxes open over the touch screens.
+// (A style sheet, since an input box makes its buttons only when it is shown.)
+void fingerSized(QDialog &box)
+{
+    box.setStyleSheet(QStringLiteral("QPushButton { min-height: %1px; min-width: 120px; font-size: 16pt; }")
+                          .arg(kFingerButtonHeight));
+}
+
+int runMessageBox(QMessageBox::Icon icon, QWidget *parent, const QString &text, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, QApplication::applicationName(), text, buttons, parent);
+    fingerSized(box);
+    return runBox(box);
+}
+
 Answer ask(QMessageBox::Icon icon, QWidget *parent, const QString &text)
 {
-    QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok | QMessageBox::Cancel, parent);
-    return runBox(box) == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    return runMessageBox(icon, parent, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok ? Answer::Ok
+                                                                                                     : Answer::Cancel;
 }
 
 } // namespace
@@ -64,6 +79,14 @@ void Dialogs::notice(QWidget *parent, const QString &text, int ms)
     QTimer::singleShot(ms, label, &QObject::deleteLater);
 }
 
+void Dialogs::tell(QWidget *parent, BoxKind kind, const QString &text)
+{
+    if (kind == BoxKind::Warning)
+        warning(parent, text);
+    else
+        information(parent, text);
+}
+
 Answer QtDialogs::warning(QWidget *parent, const QString &text)
 {
     return ask(QMessageBox::Warning, parent, text);
@@ -76,8 +99,13 @@ Answer QtDialogs::information(QWidget *parent, const QString &text)
 
 void QtDialogs::error(QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok, parent);
-    runBox(box);
+    runMessageBox(QMessageBox::Critical, parent, text, QMessageBox::Ok);
+}
+
+void QtDialogs::tell(QWidget *parent, BoxKind kind, const QString &text)
+{
+    runMessageBox(kind == BoxKind::Warning ? QMessageBox::Warning : QMessageBox::Information, parent, text,
+                  QMessageBox::Ok);
 }
 
 std::optional<QString> QtDialogs::input(QWidget *parent, const QString &caption, const QString &prompt, bool masked)
@@ -86,6 +114,7 @@ std::optional<QString> QtDialogs::input(QWidget *parent, const QString &caption,
     box.setWindowTitle(caption);
     box.setLabelText(prompt);
     box.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    fingerSized(box);
     if (runBox(box) != QDialog::Accepted)
         return std::nullopt;
     return box.textValue();

@@ -14,6 +14,11 @@ class QWidget;
 // The answer of a box with the buttons OK and Cancel.
 enum class Answer { Ok, Cancel };
 
+enum class BoxKind { Warning, Information };
+
+// The least height of a box's button: a finger on the touch screen hits it.
+constexpr int kFingerButtonHeight = 48;
+
 // Message and input boxes. Forms ask through this so that tests can answer from a script.
 class Dialogs {
 public:
@@ -33,6 +38,9 @@ public:
     // A short notice over PARENT's window that goes away by itself after MS milliseconds; nothing
     // to answer, the form stays usable meanwhile.
     virtual void notice(QWidget *parent, const QString &text, int ms);
+    // A box with OK alone, for a text whose answer would change nothing. Unless replaced: the
+    // warning or information box, its answer left aside.
+    virtual void tell(QWidget *parent, BoxKind kind, const QString &text);
 };
 
 // The side effects every form may need, handed over at wiring time.
@@ -77,4 +85,5 @@ public:
     std::optional<QString> input(QWidget *parent, const QString &caption, const QString &prompt,
                                  bool masked) override;
     void closeOpen(QWidget *form) override;
+    void tell(QWidget *parent, BoxKind kind, const QString &text) override;
 };

@@ -1,5 +1,7 @@
 #include "order/Tcant.h"
 
+#include "context/HolderWording.h"
+#include "order/OrderRules.h"
 #include "ui/Style.h"
 #include "ui/TouchKeyboard.h"
 
@@ -18,7 +20,7 @@ Tcant::Tcant(LoginContext &context, const Settings &, const Platform &platform, 
     QFont big = font();
     big.setPixelSize(15);
 
-    Label1 = new QLabel(QStringLiteral("Cantitate"), this);
+    Label1 = new QLabel(wording::quantity(wording::Lang::Romanian), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(16, 22, 90, 30);
     Label1->setFont(big);
@@ -28,7 +30,14 @@ Tcant::Tcant(LoginContext &context, const Settings &, const Platform &platform, 
     Edit1->setGeometry(110, 18, 121, 36);
     Edit1->setFont(big);
 
-    Notite = new QLabel(QStringLiteral("Note"), this);
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(245, 18, 470, 36);
+    QFont dishFont = big;
+    dishFont.setBold(true);
+    Label3->setFont(dishFont);
+
+    Notite = new QLabel(wording::remark(wording::Lang::Romanian), this);
     Notite->setObjectName(QStringLiteral("Notite"));
     Notite->setGeometry(16, 72, 90, 30);
     Notite->setFont(big);
@@ -43,17 +52,28 @@ Tcant::Tcant(LoginContext &context, const Settings &, const Platform &platform, 
     for (QLineEdit *e : {Edit1, Edit2})
         style::setBase(e, QColor(0, 255, 0));
 
+    // A quantity the line cannot take is refused here, next to the field, the remark kept.
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(16, 106, 700, 20);
+    QFont refusal = font();
+    refusal.setPixelSize(13);
+    refusal.setBold(true);
+    Label2->setFont(refusal);
+    style::setInk(Label2, QColor(128, 0, 0));
+
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(726, 8, 155, 82);
+    Button1->setGeometry(726, 6, 155, 66);
     QFont huge = font();
     huge.setPixelSize(28);
     huge.setBold(true);
     Button1->setFont(huge);
 
-    Button2 = new QPushButton(QStringLiteral("Renunt"), this);
+    Button2 = new QPushButton(wording::cancel(wording::Lang::Romanian), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(726, 96, 155, 22);
+    Button2->setGeometry(726, 76, 155, kFingerButtonHeight);
+    Button2->setFont(big);
 
     // No default button: Enter never closes the dialog.
     style::tapOnly({Button1, Button2});
@@ -71,6 +91,16 @@ Tcant::Tcant(LoginContext &context, const Settings &, const Platform &platform, 
 
 void Tcant::FormCreate()
 {
+}
+
+void Tcant::setDish(const QString &dish, const QString &language)
+{
+    m_lang = wording::of(language);
+    Label1->setText(wording::quantity(m_lang));
+    Notite->setText(wording::remark(m_lang));
+    Button2->setText(wording::cancel(m_lang));
+    Label3->setText(wording::quantityFor(m_lang, dish));
+    Label2->clear();
 }
 
 void Tcant::showEvent(QShowEvent *event)
@@ -99,6 +129,13 @@ bool Tcant::eventFilter(QObject *watched, QEvent *event)
 
 void Tcant::Button1Click()
 {
+    if (!order::parseQuantity(Edit1->text())) {
+        Label2->setText(wording::badQuantity(m_lang));
+        Edit1->setFocus();
+        Edit1->selectAll();
+        return;
+    }
+    Label2->clear();
     m_ctx.lineQuantity = Edit1->text();
     m_ctx.lineRemark = Edit2->text();
     accept();

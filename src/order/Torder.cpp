@@ -1,6 +1,7 @@
 #include "order/Torder.h"
 
 #include "context/AppError.h"
+#include "context/HolderWording.h"
 #include "ui/ClickLabel.h"
 #include "ui/Pictures.h"
 #include "ui/Style.h"
@@ -68,7 +69,7 @@ const GridDef kGrids[12] = {
 };
 
 // Captions by language and occasion: Romanian opening, Romanian picture, English opening,
-// English picture. nullptr leaves the caption as it is.
+// English picture.
 struct CaptionRow {
     const char *control;
     const char *text[4];
@@ -79,10 +80,10 @@ const CaptionRow kCaptions[] = {
     {"Button7", {"Sterg linia selectata !", "Sterg linia selectata !", "Delete selected line!", "Delete selected line!"}},
     {"Label19", {"Subventie   =", "Subventie   =", "Subvention", "Subvention  ="}},
     {"Label20", {"De plata    =", "De plata    =", "To pay", "To pay      ="}},
-    {"Label21", {"De plata / luna=", nullptr, "Monthly account=", nullptr}},
-    {"RadioButton1", {"Meniu Standard+Optional", "Meniu Standard+Optional", nullptr, "Standard+Optional Menu"}},
-    {"RadioButton2", {"Sandwich-uri+Racoritoare", "Sandwich-uri+Racoritoare", nullptr, "Sandwich+Beverage"}},
-    {"Label14", {"Bauturi", "Bauturi", nullptr, "Beaverage"}},
+    {"Label21", {"De plata / luna=", "De plata / luna=", "Monthly account=", "Monthly account="}},
+    {"RadioButton1", {"Meniu Standard+Optional", "Meniu Standard+Optional", "Standard+Optional Menu", "Standard+Optional Menu"}},
+    {"RadioButton2", {"Sandwich-uri+Racoritoare", "Sandwich-uri+Racoritoare", "Sandwich+Beverage", "Sandwich+Beverage"}},
+    {"Label14", {"Bauturi", "Bauturi", "Beverages", "Beverages"}},
 };
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry, const QColor &ink,
@@ -420,11 +421,13 @@ void Torder::applyCaptions(Captions set)
 {
     const int column = int(set);
     const bool english = set == Captions::EnglishOpening || set == Captions::EnglishPicture;
-    for (int d = 1; d <= 5; ++d)
+    const wording::Lang lang = english ? wording::Lang::English : wording::Lang::Romanian;
+    m_holderDialogs.setLanguage(lang);
+    for (int d = 1; d <= 7; ++d)
         dayButtons[d - 1]->setText(english ? order::englishDayName(d) : order::romanianDayName(d));
+    DBGrid1->setHorizontalHeaderLabels(wording::lineColumns(lang));
+    Button10->setText(wording::statementButton(lang));
     for (const CaptionRow &row : kCaptions) {
-        if (!row.text[column])
-            continue;
         const QString text = QString::fromLatin1(row.text[column]);
         QWidget *w = findChild<QWidget *>(QLatin1String(row.control));
         if (auto *label = qobject_cast<QLabel *>(w))
@@ -436,7 +439,7 @@ void Torder::applyCaptions(Captions set)
 
 void Torder::translateDayName(bool english)
 {
-    for (int d = 1; d <= 5; ++d) {
+    for (int d = 1; d <= 7; ++d) {
         const QString from = english ? order::romanianDayName(d) : order::englishDayName(d);
         if (Label7->text() == from)
             Label7->setText(english ? order::englishDayName(d) : order::romanianDayName(d));
@@ -507,7 +510,7 @@ void Torder::RadioButton1Click()
 void Torder::RadioButton2Click()
 {
     if (m_core.selectedDayIsWeekend()) {
-        m_platform.dialogs->warning(this, ordering::Session::weekendRefusal());
+        m_holderDialogs.tell(this, BoxKind::Warning, ordering::Session::weekendRefusal(m_core.lang()));
         if (m_visitOver)
             return; // the visit ended under the box: nothing is read for a closed form
         RadioButton1->setChecked(true);
@@ -622,11 +625,13 @@ void Torder::addDish(int g, int index)
         m_ctx.lineRemark.clear();
         m_ctx.lineQuantity = QStringLiteral("1");
         m_inQuantityDialog = true;
-        if (m_quantityDialog.show)
-            m_quantityDialog.show();
+        const QString dish = grids[g]->tiles().at(index).name;
+        const bool chosen = !m_quantityDialog.show || m_quantityDialog.show(dish, m_core.language());
         m_inQuantityDialog = false;
         if (m_visitOver)
             return; // the visit ended while the dialog was open: nothing is added
+        if (!chosen)
+            return; // the holder gave the dish up
     }
     showChange(m_core.addDish(g, index, m_ctx.lineQuantity, m_ctx.lineRemark));
 }
@@ -638,12 +643,12 @@ void Torder::showChange(const ordering::ChangeResult &result)
     case Status::Nothing:
         return;
     case Status::BadQuantity:
-        m_platform.dialogs->warning(this, result.message);
+        m_holderDialogs.tell(this, BoxKind::Warning, result.message);
         return;
     case Status::Refused:
         restartTimer();
         showDayStates();
-        m_platform.dialogs->warning(this, result.message);
+        m_holderDialogs.tell(this, BoxKind::Warning, result.message);
         return;
     case Status::Unknown:
         showDayAmounts();
@@ -669,7 +674,7 @@ void Torder::showChange(const ordering::ChangeResult &result)
     if (!saved)
         throw AppError(result.message);
     if (!result.message.isEmpty())
-        m_platform.dialogs->information(this, result.message);
+        m_holderDialogs.tell(this, BoxKind::Information, result.message);
 }
 
 void Torder::retryRefresh()
@@ -728,6 +733,6 @@ void Torder::Button10Click()
     if (!m_showStatement)
         return;
     m_inStatement = true;
-    m_showStatement();
+    m_showStatement(m_core.language());
     m_inStatement = false;
 }

@@ -27,7 +27,9 @@ class TileGrid;
 
 // The quantity dialog as the order form sees it; the wiring connects the real one.
 struct QuantityDialogHooks {
-    std::function<void()> show;  // modal; fills lineQuantity and lineRemark in the login context
+    // Modal, for DISH in LANGUAGE; fills lineQuantity and lineRemark in the login context. False:
+    // the holder gave the dish up.
+    std::function<bool(const QString &dish, const QString &language)> show;
     std::function<void()> close; // closes it from outside (the visit ended under it)
 };
 
@@ -40,9 +42,9 @@ public:
 
     void setQuantityDialog(QuantityDialogHooks hooks) { m_quantityDialog = std::move(hooks); }
     void setInactivityMs(int ms);
-    // Shows the monthly statement form modally, and closes it when the visit ends under it (the
-    // hand-off button is enabled only where the settings offer statements).
-    void setStatementForm(std::function<void()> show, std::function<void()> close = {})
+    // Shows the monthly statement form modally in the screen's language, and closes it when the
+    // visit ends under it (the hand-off button is enabled only where the settings offer statements).
+    void setStatementForm(std::function<void(const QString &language)> show, std::function<void()> close = {})
     {
         m_showStatement = std::move(show);
         m_closeStatement = std::move(close);
@@ -153,7 +155,7 @@ private:
     std::unique_ptr<OrderConnection> m_db;
     ordering::Session m_core;
     QuantityDialogHooks m_quantityDialog;
-    std::function<void()> m_showStatement;
+    std::function<void(const QString &language)> m_showStatement;
     std::function<void()> m_closeStatement;
     QButtonGroup *m_menuKind = nullptr;
 

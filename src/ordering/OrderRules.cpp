@@ -13,7 +13,7 @@ namespace {
 
 const double kHolderShare = 3.0;
 const char *const kRomanian[] = {"Luni", "Marti", "Miercuri", "Joi", "Vineri", "Sambata", "Duminica"};
-const char *const kEnglish[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday"};
+const char *const kEnglish[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
 } // namespace
 
@@ -93,7 +93,7 @@ QString romanianDayName(int weekday)
 
 QString englishDayName(int weekday)
 {
-    return weekday >= 1 && weekday <= 5 ? QString::fromLatin1(kEnglish[weekday - 1]) : QString();
+    return weekday >= 1 && weekday <= 7 ? QString::fromLatin1(kEnglish[weekday - 1]) : QString();
 }
 
 } // namespace order

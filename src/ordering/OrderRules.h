@@ -40,7 +40,7 @@ QDate parseDateText(const QString &text);
 // A quantity typed in the quantity dialog: a whole number above 0 that an order line can hold, or nothing.
 std::optional<int> parseQuantity(const QString &text);
 
-// Names of Monday..Friday (1..5) and of every weekday in Romanian (1..7).
+// Names of the weekdays (Monday 1 .. Sunday 7).
 QString romanianDayName(int weekday);
 QString englishDayName(int weekday);
 

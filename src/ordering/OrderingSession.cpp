@@ -13,23 +13,38 @@ namespace ordering {
 
 namespace {
 
-const QString kBadQuantity = QStringLiteral(
-    "Cantitate gresita: scrieti un numar intreg mai mare decat 0.\n"
-    "Wrong quantity: please type a whole number greater than 0.");
-const QString kClosedAdd = QStringLiteral(
-    "Ziua aceasta tocmai a fost inchisa pentru comenzi: comanda NU a fost salvata.\n"
-    "This day has just been closed for orders: the order was NOT saved.");
-const QString kClosedDelete = QStringLiteral(
-    "Ziua aceasta tocmai a fost inchisa pentru comenzi: linia NU a fost stearsa.\n"
-    "This day has just been closed for orders: the line was NOT deleted.");
-const QString kSaveUnknown = QStringLiteral(
-    "Legatura cu serverul s-a intrerupt in timpul salvarii. Lista comenzilor arata daca s-a salvat imediat ce "
-    "serverul raspunde: uitati-va in lista inainte sa atingeti din nou.\n"
-    "The connection to the server broke while saving. The list of orders shows whether it was saved as soon as "
-    "the server answers: look at the list before you tap again.");
-const QString kSavedUnread = QStringLiteral(
-    "Comanda a fost salvata. Lista si sumele se actualizeaza imediat ce serverul raspunde din nou.\n"
-    "The order was saved. The list and the amounts are brought up to date as soon as the server answers again.");
+QString closedAdd(wording::Lang lang)
+{
+    return wording::pick(lang,
+                         QStringLiteral("Ziua aceasta tocmai a fost inchisa pentru comenzi: comanda NU a fost salvata."),
+                         QStringLiteral("This day has just been closed for orders: the order was NOT saved."));
+}
+
+QString closedDelete(wording::Lang lang)
+{
+    return wording::pick(lang,
+                         QStringLiteral("Ziua aceasta tocmai a fost inchisa pentru comenzi: linia NU a fost stearsa."),
+                         QStringLiteral("This day has just been closed for orders: the line was NOT deleted."));
+}
+
+QString saveUnknown(wording::Lang lang)
+{
+    return wording::pick(
+        lang,
+        QStringLiteral("Legatura cu serverul s-a intrerupt in timpul salvarii. Lista comenzilor arata daca s-a "
+                       "salvat imediat ce serverul raspunde: uitati-va in lista inainte sa atingeti din nou."),
+        QStringLiteral("The connection to the server broke while saving. The list of orders shows whether it was "
+                       "saved as soon as the server answers: look at the list before you tap again."));
+}
+
+QString savedUnread(wording::Lang lang)
+{
+    return wording::pick(
+        lang,
+        QStringLiteral("Comanda a fost salvata. Lista si sumele se actualizeaza imediat ce serverul raspunde din nou."),
+        QStringLiteral("The order was saved. The list and the amounts are brought up to date as soon as the server "
+                       "answers again."));
+}
 
 const Group kGroups[kGroupCount + 1] = {
     {nullptr, false, false, false},
@@ -77,14 +92,21 @@ const Group &group(int g)
 
 Session::Session(OrderConnection &db) : m_db(db) {}
 
-QString Session::weekendRefusal()
+QString Session::weekendRefusal(wording::Lang lang)
 {
-    return QStringLiteral("Nu se pot comanda Sambata/Duminica !");
+    return wording::pick(lang, QStringLiteral("Nu se pot comanda Sambata/Duminica !"),
+                         QStringLiteral("Saturday/Sunday cannot be ordered !"));
 }
 
-QString Session::weekNotSet()
+QString Session::weekNotSet(wording::Lang lang)
 {
-    return QStringLiteral("Saptamana de comanda nu este setata (para.dataazi).\nThe ordering week is not set.");
+    return wording::pick(lang, QStringLiteral("Saptamana de comanda nu este setata (para.dataazi)."),
+                         QStringLiteral("The ordering week is not set."));
+}
+
+wording::Lang Session::lang() const
+{
+    return wording::of(m_language);
 }
 
 void Session::setHolder(const Holder &holder, const QString &siteCode)
@@ -179,7 +201,7 @@ const QList<Dish> &Session::offer(int g)
     dishes.reserve(it->size());
     for (const QSqlRecord &r : std::as_const(*it))
         dishes.append({r.value(0).toString(), r.value(2).toString(), r.value(1).toDouble(),
-                       d.showsNote ? r.value(4).toString() : QString()});
+                       d.showsNote ? wording::dishNote(lang(), r.value(4).toString()) : QString()});
     m_offer[g] = dishes;
     return m_offer[g];
 }
@@ -258,7 +280,7 @@ ChangeResult Session::settle(const std::function<int()> &change, const std::func
             readLines();
         } catch (const AppError &) {
             r.status = ChangeResult::Status::Unknown;
-            r.message = kSaveUnknown + wording::detailMark() + e.detail();
+            r.message = saveUnknown(lang()) + wording::detailMark() + e.detail();
             r.refreshPending = true;
             return r;
         }
@@ -272,12 +294,12 @@ ChangeResult Session::settle(const std::function<int()> &change, const std::func
         }
         if (!isSaved) {
             r.status = ChangeResult::Status::NotSaved;
-            r.message = wording::notSaved(e.detail());
+            r.message = wording::notSaved(e.detail(), lang());
         }
         return r;
     } catch (const AppError &e) {
         r.status = ChangeResult::Status::NotSaved;
-        r.message = wording::notSaved(e.text());
+        r.message = wording::notSaved(e.text(), lang());
         changed = -2;
         return r;
     }
@@ -307,7 +329,7 @@ void Session::afterSaved(ChangeResult &result, const std::function<void()> &know
         if (!result.linesRead)
             known();
         result.refreshPending = true;
-        result.message = kSavedUnread + wording::detailMark() + e.text();
+        result.message = savedUnread(lang()) + wording::detailMark() + e.text();
     }
 }
 
@@ -335,7 +357,7 @@ ChangeResult Session::addDish(int g, int index, const QString &quantity, const Q
         if (!typed) {
             ChangeResult r;
             r.status = ChangeResult::Status::BadQuantity;
-            r.message = kBadQuantity;
+            r.message = wording::badQuantity(lang());
             return r;
         }
         count = *typed;
@@ -366,7 +388,7 @@ ChangeResult Session::addDish(int g, int index, const QString &quantity, const Q
     if (stored == -2)
         return r;
     if (stored == 0) {
-        refuse(r, kClosedAdd, lastClosedDayNow());
+        refuse(r, closedAdd(lang()), lastClosedDayNow());
         return r;
     }
     const Line line{int(m_db.lastInsertId()), dish.denu, dish.pret, double(count)};
@@ -388,7 +410,7 @@ ChangeResult Session::deleteLine(int rowId)
         // Nothing changed: the line's day was closed meanwhile, or the line was already gone.
         const QDate closed = lastClosedDayNow();
         if (closed.isValid() && closed > knownClosedDay() && m_selectedDay <= closed) {
-            refuse(r, kClosedDelete, closed);
+            refuse(r, closedDelete(lang()), closed);
             return r;
         }
     }

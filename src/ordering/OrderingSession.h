@@ -1,5 +1,6 @@
 #pragma once
 
+#include "context/HolderWording.h"
 #include "data/HolderLookup.h"
 #include "data/OrderConnection.h"
 
@@ -119,8 +120,9 @@ public:
     QDate selectedDay() const { return m_selectedDay; }
     bool selectedDayIsWeekend() const { return m_selectedDay.dayOfWeek() >= 6; }
 
-    // "EN" or "RO": the language of the offer's names.
+    // "EN" or "RO": the language of the offer's names and of the texts the holder sees.
     QString language() const { return m_language; }
+    wording::Lang lang() const;
     void setLanguage(const QString &language);
     // The offer of group G for the selected day; read once per visit, day and language.
     const QList<Dish> &offer(int g);
@@ -149,8 +151,8 @@ public:
     QDate knownClosedDay() const;
 
     // Texts the holder sees.
-    static QString weekendRefusal();
-    static QString weekNotSet();
+    static QString weekendRefusal(wording::Lang lang = wording::Lang::Both);
+    static QString weekNotSet(wording::Lang lang = wording::Lang::Both);
 
 private:
     void planDays();

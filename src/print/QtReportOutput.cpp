@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTimer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QToolBar>
@@ -81,6 +83,11 @@ void QtReportOutput::preview(QWidget *parent, const Document &doc)
         QAction *close = bar->addAction(QStringLiteral("Inchide"));
         close->setObjectName(QStringLiteral("closePreview"));
         QObject::connect(close, &QAction::triggered, &dialog, &QDialog::reject);
+    }
+    // At page width: the text is read on the screen without zooming first.
+    if (auto *view = dialog.findChild<QPrintPreviewWidget *>()) {
+        view->setZoomMode(QPrintPreviewWidget::FitToWidth);
+        QTimer::singleShot(0, view, &QPrintPreviewWidget::fitToWidth);
     }
     dialog.exec();
 }

@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QEvent>
+#include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,11 +53,29 @@ QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption, c
     return c;
 }
 
+// Digits typed into a date field fill day, month and year in turn: on entering the field the
+// day is selected, so the first digit replaces it instead of being refused as a third digit.
+class TypedDate : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            auto *edit = static_cast<QDateEdit *>(watched);
+            QTimer::singleShot(0, edit, [edit] { edit->setSelectedSection(QDateTimeEdit::DaySection); });
+        }
+        return false;
+    }
+};
+
 QDateEdit *picker(QWidget *parent, const char *name, const QRect &geometry)
 {
     auto *d = make<QDateEdit>(parent, name, geometry);
     d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     d->setCalendarPopup(true);
+    d->installEventFilter(new TypedDate(d));
     return d;
 }
 

@@ -66,11 +66,11 @@ void Tzi_email::buildLayout()
         style::setBase(e, kLime);
         return e;
     };
-    Label1 = label("Label1", QStringLiteral("Luna"), QRect(16, 20, 70, 40));
+    Label1 = label("Label1", wording::month(m_lang), QRect(16, 20, 70, 40));
     Edit1 = edit("Edit1", QRect(90, 20, 60, 40));
-    Label2 = label("Label2", QStringLiteral("Anul"), QRect(180, 20, 60, 40));
+    Label2 = label("Label2", wording::year(m_lang), QRect(180, 20, 60, 40));
     Edit3 = edit("Edit3", QRect(244, 20, 90, 40));
-    Notite = label("Notite", QStringLiteral("email"), QRect(16, 80, 70, 40));
+    Notite = label("Notite", wording::email(m_lang), QRect(16, 80, 70, 40));
     Edit2 = edit("Edit2", QRect(90, 80, 449, 40));
 
     // Lies exactly over the address while the mail goes out.
@@ -91,9 +91,9 @@ void Tzi_email::buildLayout()
     huge.setPixelSize(28);
     huge.setBold(true);
     Button1->setFont(huge);
-    Button2 = new QPushButton(QStringLiteral("Renunt"), this);
+    Button2 = new QPushButton(wording::cancel(m_lang), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(629, 104, 155, 36);
+    Button2->setGeometry(629, 104, 155, kFingerButtonHeight);
     Button2->setFont(big);
     // The keys type into the field that has the focus; Enter there never presses OK.
     style::tapOnly({Button1, Button2});
@@ -115,6 +115,15 @@ void Tzi_email::buildLayout()
 
 void Tzi_email::FormCreate()
 {
+}
+
+void Tzi_email::setLanguage(const QString &language)
+{
+    m_lang = wording::of(language);
+    Label1->setText(wording::month(m_lang));
+    Label2->setText(wording::year(m_lang));
+    Notite->setText(wording::email(m_lang));
+    Button2->setText(wording::cancel(m_lang));
 }
 
 void Tzi_email::showEvent(QShowEvent *event)
@@ -149,13 +158,13 @@ void Tzi_email::Button1Click()
     // The address goes into the recipients and the message's headers: only one plain address.
     const QString address = Edit2->text().trimmed();
     if (!statement::isOneAddress(address)) {
-        m_platform.dialogs->warning(this, statement::badAddressNotice());
+        m_platform.dialogs->tell(this, BoxKind::Warning, statement::badAddressNotice(m_lang));
         Edit2->setFocus();
         return;
     }
     m_ctx.holderEmail = address;
-    const int month = statement::wholeNumber(Edit1->text(), QStringLiteral("luna / month"));
-    const int year = statement::wholeNumber(Edit3->text(), QStringLiteral("anul / year"));
+    const int month = statement::wholeNumber(Edit1->text(), wording::month(m_lang).toLower(), m_lang);
+    const int year = statement::wholeNumber(Edit3->text(), wording::year(m_lang).toLower(), m_lang);
     if (!m_db)
         throw AppError(QStringLiteral("Extrasul de cont nu are o conexiune la baza de date."));
     const QString path = filePath();
@@ -163,7 +172,7 @@ void Tzi_email::Button1Click()
     if (data.master.isEmpty()) {
         // No statement of an earlier month (or holder) is left lying in the folder.
         QFile::remove(path);
-        m_platform.dialogs->information(this, statement::noOrdersNotice(month, year));
+        m_platform.dialogs->tell(this, BoxKind::Information, statement::noOrdersNotice(month, year, m_lang));
         return;
     }
     report::PdfInfo info;

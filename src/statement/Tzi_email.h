@@ -1,5 +1,6 @@
 #pragma once
 
+#include "context/HolderWording.h"
 #include "context/LoginContext.h"
 #include "context/Platform.h"
 #include "context/Settings.h"
@@ -33,6 +34,8 @@ public:
     // Where the mail and the PDF go; the program's own (SMTP, PDF file) unless replaced.
     void setMailSender(MailSender *sender) { m_mail = sender; }
     void setReportOutput(report::ReportOutput *output) { m_output = output; }
+    // The language of the holder at the screen ("EN" or "RO") for captions and notices.
+    void setLanguage(const QString &language);
     // Closes the form as Renunt does, with the boxes it left open: the holder's visit ended under it.
     void closeUnfinished();
 
@@ -71,4 +74,5 @@ private:
     std::unique_ptr<report::ReportOutput> m_ownOutput;
     MailSender *m_mail = nullptr;
     report::ReportOutput *m_output = nullptr;
+    wording::Lang m_lang = wording::Lang::Romanian;
 };

@@ -19,12 +19,13 @@ bool isOneAddress(const QString &text)
     return true;
 }
 
-int wholeNumber(const QString &text, const QString &what)
+int wholeNumber(const QString &text, const QString &what, wording::Lang lang)
 {
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok)
-        throw AppError(QStringLiteral("'%1' nu este un numar intreg (%2).\n'%1' is not a whole number (%2).")
+        throw AppError(wording::pick(lang, QStringLiteral("'%1' nu este un numar intreg (%2)."),
+                                     QStringLiteral("'%1' is not a whole number (%2)."))
                            .arg(text, what));
     return value;
 }
@@ -57,17 +58,18 @@ report::ReportData load(OrderConnection &db, int holderId, int month, int year, 
     return data;
 }
 
-QString badAddressNotice()
+QString badAddressNotice(wording::Lang lang)
 {
-    return QStringLiteral("Scrieti o singura adresa de e-mail, de forma nume@domeniu, fara spatii si fara virgule.\n"
-                          "Please type one e-mail address, like name@domain, without blanks or commas.");
+    return wording::pick(
+        lang, QStringLiteral("Scrieti o singura adresa de e-mail, de forma nume@domeniu, fara spatii si fara virgule."),
+        QStringLiteral("Please type one e-mail address, like name@domain, without blanks or commas."));
 }
 
-QString noOrdersNotice(int month, int year)
+QString noOrdersNotice(int month, int year, wording::Lang lang)
 {
     const QString period = QStringLiteral("%1.%2").arg(month, 2, 10, QLatin1Char('0')).arg(year);
-    return QStringLiteral("Nu aveti comenzi in luna %1: nu s-a trimis niciun e-mail.\n"
-                          "You have no orders in %1: no e-mail was sent.")
+    return wording::pick(lang, QStringLiteral("Nu aveti comenzi in luna %1: nu s-a trimis niciun e-mail."),
+                         QStringLiteral("You have no orders in %1: no e-mail was sent."))
         .arg(period);
 }
 
