@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "context/AppError.h"
+#include "context/HolderWording.h"
 #include "context/Site.h"
 #include "data/HolderLookup.h"
 #include "ui/ClickLabel.h"
@@ -24,8 +25,6 @@ namespace {
 const QString kCaption = QStringLiteral("VESTA ROMANIA  -  Prandix   v.20.11.2018/29.01.2019/23.03.2020/10.04.2021");
 const QString kVersionLine = QStringLiteral("25.10.2018/07.03.2021 - VESTA ");
 const QString kAdmin = QStringLiteral("admin");
-// Said for an unknown login and for a blocked holder alike: the terminal does not tell which.
-const QString kWrongLogin = QStringLiteral("Utilizator sau parola gresita\nWrong user or password");
 const int kWrongLoginMs = 3000;
 
 } // namespace
@@ -282,7 +281,7 @@ void TForm1::holderLogin(const QString &user, const QString &password)
     if (m_ctx.holderId != 0)
         open(m_routes.showOrder);
     else
-        m_platform.dialogs->notice(this, kWrongLogin, kWrongLoginMs);
+        m_platform.dialogs->notice(this, wording::wrongLogin(), kWrongLoginMs);
 }
 
 void TForm1::Button2Click()

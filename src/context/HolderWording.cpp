@@ -23,4 +23,9 @@ QString readFailed(const QString &detail)
         + detailMark() + detail;
 }
 
+QString wrongLogin()
+{
+    return QStringLiteral("Utilizator sau parola gresita\nWrong user or password");
+}
+
 } // namespace wording

@@ -12,5 +12,8 @@ QString detailMark();
 QString notSaved(const QString &detail);
 // A reading that failed: nothing of the holder's was changed.
 QString readFailed(const QString &detail);
+// A login that found no active holder: said alike for an unknown user, a wrong password and a
+// blocked holder, so the answer does not tell which.
+QString wrongLogin();
 
 } // namespace wording

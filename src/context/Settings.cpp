@@ -229,6 +229,16 @@ Settings Settings::load(const QString &file)
             throw AppError(QStringLiteral("Settings file %1: %2 is not a number of seconds").arg(file, QLatin1String(key)));
         *value = seconds;
     }
+    s.web.listen = ini.value(QStringLiteral("web/listen"), s.web.listen).toString().trimmed();
+    s.web.baseUrl = ini.value(QStringLiteral("web/baseUrl"), s.web.baseUrl).toString().trimmed();
+    const int webPort = ini.value(QStringLiteral("web/port"), s.web.port).toInt(&ok);
+    if (!ok || webPort <= 0 || webPort > 65535)
+        throw AppError(QStringLiteral("Settings file %1: web/port is not a port number").arg(file));
+    s.web.port = webPort;
+    const int idle = ini.value(QStringLiteral("web/idleMinutes"), s.web.idleMinutes).toInt(&ok);
+    if (!ok || idle <= 0)
+        throw AppError(QStringLiteral("Settings file %1: web/idleMinutes is not a number of minutes").arg(file));
+    s.web.idleMinutes = idle;
     return s;
 }
 

@@ -29,6 +29,14 @@ struct MailSettings {
     QString caFile;           // trusted CA certificates (PEM); empty: the system's
 };
 
+// The browser front-end prandix-web ([web]).
+struct WebSettings {
+    QString listen = QStringLiteral("127.0.0.1"); // address it listens on; loopback behind a proxy
+    int port = 8080;
+    int idleMinutes = 15;  // a holder's session without a request for this long ends
+    QString baseUrl;       // the address holders open; https there makes the session cookie Secure
+};
+
 // The deployment values of one installation, read from one INI file.
 // Every secret here is only ever handed to the component that uses it; none is logged or shown.
 struct Settings {
@@ -97,6 +105,8 @@ struct Settings {
         db.timeoutSeconds = jobTimeoutSeconds;
         return db;
     }
+
+    WebSettings web;
 
     // A credential or access code of the settings file, which the site must set itself.
     struct Secret {

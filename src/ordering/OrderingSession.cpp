@@ -136,6 +136,7 @@ void Session::planDays()
         m_days[i] = {date, state};
     }
     m_selectedDay = plan.selectedDay;
+    m_firstOpenDay = plan.selectedDay;
     m_firstOpenWeekday = plan.selectedWeekday;
     m_language = languageOf(m_holder);
 }
@@ -145,6 +146,15 @@ void Session::selectSlot(int slot)
     if (slot < 1 || slot > 7)
         return;
     m_selectedDay = m_days[slot - 1].date;
+}
+
+bool Session::selectDate(const QDate &date)
+{
+    const bool inWeek = std::any_of(m_days.cbegin(), m_days.cend(), [&](const Day &d) { return d.date == date; });
+    if (!date.isValid() || (!inWeek && date != m_firstOpenDay))
+        return false;
+    m_selectedDay = date;
+    return true;
 }
 
 void Session::setLanguage(const QString &language)

@@ -111,6 +111,11 @@ public:
 
     // Selects a day of the shown week, slot 1..7.
     void selectSlot(int slot);
+    // Selects DATE when it is a day of the shown week or the first orderable day (which may lie in
+    // the next week); false, and nothing changes, for any other date.
+    bool selectDate(const QDate &date);
+    // The first orderable day found for the shown week.
+    QDate firstOpenDay() const { return m_firstOpenDay; }
     QDate selectedDay() const { return m_selectedDay; }
     bool selectedDayIsWeekend() const { return m_selectedDay.dayOfWeek() >= 6; }
 
@@ -163,6 +168,7 @@ private:
     bool m_lockLifted = false;
     std::array<Day, 7> m_days{};
     int m_firstOpenWeekday = 1;
+    QDate m_firstOpenDay;
     QDate m_selectedDay;
     QString m_language = QStringLiteral("RO");
     QHash<QString, Rows> m_offerRead;

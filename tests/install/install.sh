@@ -15,6 +15,7 @@ root=$tmp/root
 expected="
 usr/bin/prandix
 usr/bin/prandix-lists
+usr/bin/prandix-web
 usr/bin/prandix-kiosk
 usr/share/prandix/schema.sql
 usr/share/prandix/upgrade.sql
@@ -33,11 +34,12 @@ usr/share/xsessions/prandix-kiosk.desktop
 usr/lib/systemd/system/prandix-lists@.service
 usr/lib/systemd/system/prandix-lists@.timer
 usr/lib/systemd/system/prandix-payroll@.service
-usr/lib/systemd/system/prandix-payroll@.timer"
+usr/lib/systemd/system/prandix-payroll@.timer
+usr/lib/systemd/system/prandix-web@.service"
 actual=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
 [ "$actual" = "$(echo "$expected" | sed '/^$/d' | sort)" ] \
   || fail "installed tree differs:$(diff <(echo "$expected" | sed '/^$/d' | sort) <(echo "$actual"))"
-for f in usr/bin/prandix usr/bin/prandix-lists usr/bin/prandix-kiosk; do
+for f in usr/bin/prandix usr/bin/prandix-lists usr/bin/prandix-web usr/bin/prandix-kiosk; do
   [ -x "$root/$f" ] || fail "$f is not executable"
 done
 cmp -s "$src/src/data/schema.sql" "$root/usr/share/prandix/schema.sql" || fail "schema.sql is not the source's"
@@ -48,7 +50,9 @@ grep -qx 'ExecStart=/usr/bin/prandix-lists --config /etc/prandix/%i.ini' "$units
   || fail "prandix-lists@.service: ExecStart"
 grep -q '"/usr/bin/prandix-lists" --config "/etc/prandix/%i.ini" --payroll ' "$units/prandix-payroll@.service" \
   || fail "prandix-payroll@.service: ExecStart"
-for u in prandix-lists@.service prandix-payroll@.service; do
+grep -qx 'ExecStart=/usr/bin/prandix-web --config /etc/prandix/%i.ini' "$units/prandix-web@.service" \
+  || fail "prandix-web@.service: ExecStart"
+for u in prandix-lists@.service prandix-payroll@.service prandix-web@.service; do
   grep -qx 'User=prandix' "$units/$u" || fail "$u: User"
   if grep -q '@[A-Z_]*@' "$units/$u"; then fail "$u: placeholder left"; fi
 done
@@ -67,6 +71,8 @@ done
 export QT_QPA_PLATFORM=offscreen
 [ "$("$root/usr/bin/prandix" --version)" = "prandix $version" ] || fail "prandix --version"
 [ "$("$root/usr/bin/prandix-lists" --version)" = "prandix-lists $version" ] || fail "prandix-lists --version"
+[ "$("$root/usr/bin/prandix-web" --version)" = "prandix-web $version" ] || fail "prandix-web --version"
+"$root/usr/bin/prandix-web" --help | grep -q -- '--config <FILE>' || fail "prandix-web --help lists no --config"
 "$root/usr/bin/prandix" --help >"$tmp/help" || fail "prandix --help: status $?"
 grep -q -- '--config <FILE>' "$tmp/help" || fail "prandix --help lists no --config"
 "$root/usr/bin/prandix-lists" --help >"$tmp/help" || fail "prandix-lists --help: status $?"

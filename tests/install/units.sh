@@ -36,15 +36,19 @@ ProtectKernelTunables=yes
 ProtectControlGroups=yes
 User=prandix
 After=network-online.target mariadb.service mysql.service"
-for u in prandix-lists@.service prandix-payroll@.service; do
+for u in prandix-lists@.service prandix-payroll@.service prandix-web@.service; do
   case $u in
+    prandix-web@*) own="Restart=on-failure" ;;
     prandix-lists@*) own="SuccessExitStatus=2" ;;
     prandix-payroll@*) own="Restart=on-failure
 RestartSec=10min" ;;
   esac
+  # The web server writes nothing: no folder is writable to it.
+  common=$both
+  [[ $u == prandix-web@* ]] && common=$(grep -v '^ReadWritePaths=' <<<"$both")
   while read -r want; do
     grep -qxF "$want" "$units/$u" || { echo "FAIL: $u lacks $want" >&2; exit 1; }
-  done <<<"$both
+  done <<<"$common
 $own"
   # The exposure systemd itself reckons for an instance (0 safest, 10 worst).
   cp "$units/$u" "$tmp/${u/@/@site}"

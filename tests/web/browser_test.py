@@ -139,8 +139,13 @@ class Pages(unittest.TestCase):
             form, name, value)
 
     def check_offer(self, expected):
-        """The page's offer by group is the core's: the same dishes, in order, with name and price."""
+        """The page's offer by group is the core's: the same dishes, in order, with name and price.
+        The pork, chicken and fish offers (9..11) have no control at the terminal, nor here."""
+        for group in ('9', '10', '11'):
+            self.assertEqual(self.find(f'section.group[data-group="{group}"] form.dish'), [], f'group {group}')
         for group, dishes in expected['offer'].items():
+            if int(group) > 8:
+                continue
             forms = self.find(f'section.group[data-group="{group}"] form.dish')
             self.assertEqual([f.get_attribute('data-codart') for f in forms], [d['codart'] for d in dishes],
                              f'group {group}')
