@@ -156,8 +156,15 @@ class Pages(unittest.TestCase):
 
     def fits_phone(self):
         size = self.d.execute_script('return [window.innerWidth, document.documentElement.scrollWidth]')
-        self.assertEqual(size[0], PHONE_WIDTH, f'layout width on {self.d.current_url} (viewport meta?)')
-        self.assertLessEqual(size[1], PHONE_WIDTH, f'horizontal scroll on {self.d.current_url}')
+        # What reaches past the phone's width, innermost first, to tell where the page is too wide.
+        wide = self.d.execute_script(
+            'return [...document.querySelectorAll("body *")]'
+            '.filter(e => e.getBoundingClientRect().right > arguments[0] + 0.5 && !e.querySelector("*"))'
+            '.slice(0, 5).map(e => `${e.tagName.toLowerCase()}${e.id ? "#" + e.id : ""}'
+            '${e.className ? "." + e.className : ""} right ${Math.round(e.getBoundingClientRect().right)}`)',
+            PHONE_WIDTH)
+        self.assertEqual(size[0], PHONE_WIDTH, f'layout width on {self.d.current_url}: {wide}')
+        self.assertLessEqual(size[1], PHONE_WIDTH, f'horizontal scroll on {self.d.current_url}: {wide}')
 
     # --- cases -------------------------------------------------------------------------------
 
