@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmarks at canteen scale: builds, starts a private MariaDB server whose data folder stays under
 # the build tree (the scale data set is loaded once, a few minutes), runs every bench_* program
-# (or those named as arguments) and stops the server.
+# (or those named as arguments) and stops the server. The browser front-end at the rush before a
+# cut-off, with ten terminals beside it (about four minutes): bench/run.sh bench_web
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/lib.sh"
