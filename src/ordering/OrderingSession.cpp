@@ -184,13 +184,25 @@ void Session::setLanguage(const QString &language)
     m_language = language == QLatin1String("EN") ? QStringLiteral("EN") : QStringLiteral("RO");
 }
 
+QString Session::offerKey(int g) const
+{
+    const Group &d = group(g);
+    return *d.sql + QLatin1Char('|') + (d.dayMenu ? order::dateText(m_selectedDay) : QString()) + QLatin1Char('|')
+        + m_language;
+}
+
+void Session::forgetOffer(int g)
+{
+    if (group(g).sql)
+        m_offerRead.remove(offerKey(g));
+}
+
 const QList<Dish> &Session::offer(int g)
 {
     const Group &d = group(g);
     if (!d.sql)
         return m_offer[0];
-    const QString key = *d.sql + QLatin1Char('|') + (d.dayMenu ? order::dateText(m_selectedDay) : QString())
-        + QLatin1Char('|') + m_language;
+    const QString key = offerKey(g);
     auto it = m_offerRead.find(key);
     if (it == m_offerRead.end()) {
         const Rows rows = d.dayMenu ? m_db.select(*d.sql, {{"data", m_selectedDay}, {"l", m_language}})

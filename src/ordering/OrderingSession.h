@@ -128,6 +128,8 @@ public:
     const QList<Dish> &offer(int g);
     // Forgets the offer read so far (a new visit reads it again).
     void forgetOffer() { m_offerRead.clear(); }
+    // Forgets group G's offer of the selected day, so the next offer(G) reads it from the server.
+    void forgetOffer(int g);
 
     // Reads the selected day's lines of the holder. Throws AppError.
     void readLines();
@@ -155,6 +157,7 @@ public:
     static QString weekNotSet(wording::Lang lang = wording::Lang::Both);
 
 private:
+    QString offerKey(int g) const;
     void planDays();
     QDate lastClosedDayNow();
     // Runs CHANGE; when the connection broke after it left, the lines read back decide with SAVED.

@@ -33,6 +33,8 @@ struct Words {
     {
         return QString::fromUtf8(en ? english : ro);
     }
+    // The language of the holder texts the terminal shares.
+    wording::Lang lang() const { return en ? wording::Lang::English : wording::Lang::Romanian; }
 };
 
 QString head(const QString &lang, const QString &title)
@@ -120,7 +122,7 @@ QString dishForm(const ordering::Session &core, const DayPage &page, int g, int 
                             "<input id=\"q%1\" name=\"quantity\" value=\"1\" inputmode=\"numeric\" size=\"4\"></span>"
                             "<span class=\"field\"><label for=\"r%1\">%3</label>"
                             "<input id=\"r%1\" name=\"remark\" maxlength=\"255\"></span>")
-                 .arg(id, w("Cantitate", "Quantity"), w("Note", "Remark"));
+                 .arg(id, wording::quantity(w.lang()), wording::remark(w.lang()));
     }
     h += QStringLiteral("<button type=\"submit\"><span class=\"name\">%1</span> <span class=\"price\">%2</span></button>")
              .arg(esc(dish.denu), amountText(dish.pret));
@@ -159,8 +161,8 @@ QString linesTable(const ordering::Session &core, const DayPage &page, const Wor
     const bool canDelete = dayState(core, core.selectedDay()) != ordering::DayState::Blocked;
     QString h = QStringLiteral("<table id=\"lines\"><caption>%1</caption><thead><tr><th scope=\"col\">%2</th>"
                                "<th scope=\"col\">%3</th><th scope=\"col\">%4</th><th scope=\"col\">%5</th></tr></thead><tbody>")
-                    .arg(w("Comenzile zilei", "The day's orders"), w("Fel", "Dish"), w("Cant.", "Qty"),
-                         w("Pret", "Price"), w("Sterg", "Delete"));
+                    .arg(w("Comenzile zilei", "The day's orders"), wording::lineColumns(w.lang()).at(0),
+                         wording::lineColumns(w.lang()).at(2), wording::lineColumns(w.lang()).at(1), w("Sterg", "Delete"));
     for (const ordering::Line &line : core.lines()) {
         h += QStringLiteral("<tr data-line=\"%1\"><td>%2</td><td class=\"num\">%3</td><td class=\"num\">%4</td><td>")
                  .arg(line.rowId)

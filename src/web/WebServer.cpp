@@ -11,6 +11,7 @@
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
@@ -27,6 +28,25 @@ constexpr int kLoginAttempts = 5;
 constexpr qint64 kMinuteMs = 60 * 1000;
 // The offer shown is read again after this long, so that a session left open sees changes.
 constexpr qint64 kOfferMs = 60 * 1000;
+
+// Answers leave in more than one write (headers, then body): without TCP_NODELAY the body of an
+// answer on a kept-alive connection waits for the browser's delayed acknowledgement (40 ms).
+class LowDelayServer : public QTcpServer {
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        addPendingConnection(socket);
+    }
+};
 
 using Method = QHttpServerRequest::Method;
 using Status = QHttpServerResponder::StatusCode;
@@ -82,7 +102,7 @@ quint16 WebServer::listen()
     QHostAddress address;
     if (!address.setAddress(m_settings.web.listen))
         throw AppError(QStringLiteral("[web] listen is not an address: %1").arg(m_settings.web.listen));
-    auto *tcp = new QTcpServer(&m_http);
+    auto *tcp = new LowDelayServer(&m_http);
     if (!tcp->listen(address, quint16(m_settings.web.port))) {
         const QString why = tcp->errorString();
         delete tcp;
@@ -355,8 +375,7 @@ WebServer::Response WebServer::add(const QHttpServerRequest &request)
         return showDay(*session, 409, date.dayOfWeek() >= 6 ? ordering::Session::weekendRefusal() : text::dayClosed());
     // The dish is taken from the offer as it is now: a page older than a change of the offer
     // must not order the dish that took the place of the one the holder saw.
-    core.forgetOffer();
-    session->offerReadAt = now();
+    core.forgetOffer(*g);
     const QList<ordering::Dish> &offer = core.offer(*g);
     if (*index >= offer.size() || offer.at(*index).codart != codart)
         return showDay(*session, 409, text::offerChanged());
