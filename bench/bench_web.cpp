@@ -16,7 +16,7 @@
 
 #include "context/AppError.h"
 #include "data/HolderLookup.h"
-#include "order/OrderSql.h"
+#include "ordering/OrderSql.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

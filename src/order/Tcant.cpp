@@ -1,7 +1,7 @@
 #include "order/Tcant.h"
 
 #include "context/HolderWording.h"
-#include "order/OrderRules.h"
+#include "ordering/OrderRules.h"
 #include "ui/Style.h"
 #include "ui/TouchKeyboard.h"
 
