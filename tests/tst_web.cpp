@@ -394,7 +394,7 @@ void tst_web::figuresEqualTheCore()
         if (r.header("Location") != "/day/2021-05-13")
             return QStringLiteral("went to ") + QString::fromUtf8(r.header("Location"));
         page = b.get(QStringLiteral("/day/2021-05-13"));
-        return capture(page, QStringLiteral("<p id=\"message\" role=\"status\">(.*?)<br>"));
+        return capture(page, QStringLiteral("<p id=\"message\" role=\"status\">(.*?)(?:<br>|</p>)"));
     };
     QCOMPARE(add("M1", "2", "fara+sare"), QStringLiteral("Comanda a fost salvata."));
     QCOMPARE(add("S1", "1", ""), QStringLiteral("Comanda a fost salvata."));
