@@ -16,8 +16,8 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import WebDriverWait
+from selenium.common.exceptions import WebDriverException
 
 URL = os.environ['PRANDIX_WEB_URL']
 CONFIG = os.environ['PRANDIX_WEB_CONFIG']
@@ -37,6 +37,16 @@ def core(*args):
 
 def view(holder, day=''):
     return core('view', *holder, day)
+
+
+def gone(element):
+    """Whether ELEMENT left the document. While the next page replaces it, the driver may also
+    answer that the node no longer belongs to the document: gone as well."""
+    try:
+        element.is_enabled()
+        return False
+    except WebDriverException:
+        return True
 
 
 class Pages(unittest.TestCase):
@@ -82,7 +92,7 @@ class Pages(unittest.TestCase):
         """Clicks BUTTON and waits for the page that answers the form."""
         page = self.d.find_element(By.TAG_NAME, 'html')
         button.click()
-        WebDriverWait(self.d, 15).until(expected_conditions.staleness_of(page))
+        WebDriverWait(self.d, 15).until(lambda d: gone(page))
         WebDriverWait(self.d, 15).until(lambda d: d.execute_script('return document.readyState') == 'complete')
 
     def open(self, path):
@@ -96,7 +106,7 @@ class Pages(unittest.TestCase):
         # By the keyboard: Enter in the password field sends the form.
         page = self.d.find_element(By.TAG_NAME, 'html')
         password.send_keys(Keys.ENTER)
-        WebDriverWait(self.d, 15).until(expected_conditions.staleness_of(page))
+        WebDriverWait(self.d, 15).until(lambda d: gone(page))
         self.assertEqual(self.find('#login'), [], 'still on the login page')
         self.assertEqual(self.d.current_url.rstrip('/'), URL)
 
