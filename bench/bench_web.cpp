@@ -783,7 +783,9 @@ int main(int argc, char **argv)
     for (int i = 0; i < satThreads; ++i)
         sat.emplace_back([&, i] {
             for (int n = i; nowMs() < satEnd; n += satThreads) {
-                Visit v(shared, holders.at(n % holders.size()), 400 + i, seed + 1000003 + quint64(n), satTag,
+                // A holder comes back once the visits pass the holders: the visit's number keeps its tags apart.
+                Visit v(shared, holders.at(n % holders.size()), 400 + i, seed + 1000003 + quint64(n),
+                        satTag + QString::number(n) + QLatin1Char('-'),
                         [](std::mt19937_64 &) { return 0; });
                 v.run(3, false, true);
                 ++satVisits;
