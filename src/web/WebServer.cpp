@@ -382,13 +382,9 @@ WebServer::Response WebServer::add(const QHttpServerRequest &request)
 
     const ordering::ChangeResult result =
         core.addDish(*g, *index, form.value(QStringLiteral("quantity")), form.value(QStringLiteral("remark")));
-    using S = ordering::ChangeResult::Status;
-    if (result.status == S::Nothing)
+    if (result.status == ordering::ChangeResult::Status::Nothing)
         return showDay(*session, 409, text::offerChanged());
-    if (result.message != holderText(result.message))
-        log(QStringLiteral("adding a line"), result.message);
-    session->message = result.status == S::Saved && result.message.isEmpty() ? text::saved() : holderText(result.message);
-    return redirect(QStringLiteral("/day/") + date.toString(Qt::ISODate));
+    return afterChange(*session, result, QStringLiteral("adding a line"), text::saved(), date);
 }
 
 WebServer::Response WebServer::remove(const QHttpServerRequest &request)
@@ -412,12 +408,19 @@ WebServer::Response WebServer::remove(const QHttpServerRequest &request)
     if (std::none_of(lines.cbegin(), lines.cend(), [&](const ordering::Line &l) { return l.rowId == *line; }))
         return error(403, text::notYourLine(), session);
 
-    const ordering::ChangeResult result = core.deleteLine(*line);
-    using S = ordering::ChangeResult::Status;
+    return afterChange(*session, core.deleteLine(*line), QStringLiteral("deleting a line"), text::deleted(), date);
+}
+
+WebServer::Response WebServer::afterChange(WebSession &session, const ordering::ChangeResult &result,
+                                           const QString &what, const QString &done, const QDate &day)
+{
+    // The database's detail goes to the journal; the holder reads the core's words alone.
     if (result.message != holderText(result.message))
-        log(QStringLiteral("deleting a line"), result.message);
-    session->message = result.status == S::Saved && result.message.isEmpty() ? text::deleted() : holderText(result.message);
-    return redirect(QStringLiteral("/day/") + date.toString(Qt::ISODate));
+        log(what, result.message);
+    session.message = result.status == ordering::ChangeResult::Status::Saved && result.message.isEmpty()
+        ? done
+        : holderText(result.message);
+    return redirect(QStringLiteral("/day/") + day.toString(Qt::ISODate));
 }
 
 WebServer::Response WebServer::language(const QHttpServerRequest &request)

@@ -60,6 +60,10 @@ private:
     Response wrongMethod(const QByteArray &allow, const WebSession *session);
     Response page(int status, const QString &html);
     Response redirect(const QString &to);
+    // After a change (WHAT, for the journal): the message for the next page (DONE when saved
+    // without a word of the core's), and the way back to the day.
+    Response afterChange(WebSession &session, const ordering::ChangeResult &result, const QString &what,
+                         const QString &done, const QDate &day);
     void setCookie(Response &response, const QByteArray &id);
     QString clientAddress(const QHttpServerRequest &request) const;
     qint64 now() const { return m_now(); }
